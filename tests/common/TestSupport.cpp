@@ -1,0 +1,31 @@
+#include "TestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+TempFolder::TempFolder() = default;
+
+std::string TempFolder::Path() const
+{
+    return dir.path().toStdString();
+}
+
+std::string TempFolder::File(const std::string &name) const
+{
+    return Path() + "/" + name;
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteWholeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

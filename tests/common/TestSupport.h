@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <string>
+
+// A fresh temporary folder per test; paths inside it as std::string.
+class TempFolder
+{
+public:
+    TempFolder();
+    std::string Path() const;
+    std::string File(const std::string &name) const;
+
+private:
+    QTemporaryDir dir;
+};
+
+std::string ReadWholeFile(const std::string &path);
+void WriteWholeFile(const std::string &path, const std::string &bytes);
