@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The settings file, read and written the way the Windows profile functions treat an INI file: "[section]"
+// headers, "key=value" lines, ";" comment lines, CRLF line ends. All texts are GBK bytes, the path included
+// (it is turned into the file system's name here). Section and key names match without regard to ASCII case,
+// and the first matching section, and the first matching key in it, wins. Nothing is cached: every call reads
+// the file.
+namespace Profile {
+
+// The value of key in section, with surrounding spaces and tabs and one pair of matching quotes removed, cut to
+// its first 10,239 bytes. A missing file, section or key reads as "".
+std::string Read(const std::string &iniPath, const std::string &section, const std::string &key);
+
+// Sets key in section to value, creating the file, the section (at the end of the file) and the key (after the
+// section's last key line) as needed; every other line stays byte for byte as it was. The file is replaced
+// atomically, so a failed write leaves the old file whole. False when the file cannot be read or written, and
+// when a name or the value cannot be held by an INI line (a line break anywhere, "]" in a section name, "=" in a
+// key name, a key name starting with "[" or ";", an empty name); nothing is written then.
+bool Write(const std::string &iniPath, const std::string &section, const std::string &key, const std::string &value);
+
+} // namespace Profile

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/system/SystemServices.h"
+
+// The real desktop: freedesktop autostart entries, the Qt clipboard, the desktop's URL handlers and programs
+// started directly (never through a shell).
+class DesktopServices : public SystemServices
+{
+public:
+    bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
+    void SetClipboardText(const std::string &gbk, bool secret) override;
+    std::string ClipboardText() override;
+    void OpenAddress(const std::string &gbk) override;
+};

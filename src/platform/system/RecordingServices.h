@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/system/SystemServices.h"
+
+#include <string>
+#include <vector>
+
+// Test backend: records every request and keeps the clipboard in memory, reaching nothing outside the process.
+class RecordingServices : public SystemServices
+{
+public:
+    struct AutostartCall
+    {
+        std::string name;
+        std::string data;
+        bool remove = false;
+    };
+    struct ClipboardWrite
+    {
+        std::string text;
+        bool secret = false;
+    };
+
+    bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
+    void SetClipboardText(const std::string &gbk, bool secret) override;
+    std::string ClipboardText() override;
+    void OpenAddress(const std::string &gbk) override;
+
+    std::vector<AutostartCall> autostartCalls;
+    std::vector<ClipboardWrite> clipboardWrites;
+    std::vector<std::string> openedAddresses;
+    std::string clipboard;       // what ClipboardText gives; SetClipboardText replaces it
+    bool autostartResult = true; // what SetAutostart answers
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// What the product asks of the desktop outside its own windows. DesktopServices is the real backend;
+// RecordingServices records the requests so that window tests can check what would have happened.
+// All texts are GBK.
+class SystemServices
+{
+public:
+    virtual ~SystemServices() = default;
+
+    // Writes (remove false) or deletes (remove true) the program's start-at-login entry name, which runs data.
+    // False when it could not be done; nothing is shown either way.
+    virtual bool SetAutostart(const std::string &name, const std::string &data, bool remove) = 0;
+
+    // A secret text is marked so that clipboard managers keep it out of their history.
+    virtual void SetClipboardText(const std::string &gbk, bool secret) = 0;
+    virtual std::string ClipboardText() = 0;
+
+    // Opens a web address in the browser, starts a program, or opens a file or folder with its application.
+    virtual void OpenAddress(const std::string &gbk) = 0;
+};

@@ -1,0 +1,32 @@
+#include "platform/system/Waits.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+
+void WaitProcessingEvents(int ms)
+{
+    QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+    if (!QCoreApplication::instance()) {
+        PlainSleep(ms);
+        return;
+    }
+    QCoreApplication::processEvents();
+    while (!deadline.hasExpired()) {
+        // The loop sleeps until an event arrives or the timer ends it; the outer check guards against a timer
+        // that fires a little early.
+        QEventLoop loop;
+        QTimer::singleShot(std::max<qint64>(deadline.remainingTime(), 1), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void PlainSleep(int ms)
+{
+    if (ms > 0) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
