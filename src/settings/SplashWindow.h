@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class KitPicture;
+
+// The picture shown while the main window loads its records. Loaded hidden by the sign-in; the main window shows
+// it during its own creation and hides it again. The animation runs only while the window is visible.
+class SplashWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SplashWindow(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void Created();
+
+    KitPicture *picture;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/kit/KitSkin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+// Window pictures for a person to look at go next to the test program, in settings-grabs/.
+inline bool SaveGrab(QWidget &window, const QString &name)
+{
+    QDir folder(QDir::current().filePath(QStringLiteral("settings-grabs")));
+    if (!folder.exists() && !QDir::current().mkpath(folder.path())) {
+        return false;
+    }
+    return window.grab().save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+// The windows are drawn with the product's skin and font, as in the program.
+inline void UseKitSkin()
+{
+    ApplyKitSkin(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
