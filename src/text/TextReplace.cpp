@@ -14,7 +14,7 @@ std::string ReplaceOne(std::string_view text, const ReplacePair &pair, const Rep
     const int findLength = TextLength(pair.find);
     std::string out;
     // The first search walks from the text's start so that startPos cannot split a character; later ones go on
-    // from the end of the last replaced piece, which keeps the whole pass linear in the text's length.
+    // from the end of the last replacement, which keeps the whole pass linear in the text's length.
     int at = TextFind(text, pair.find, options.startPos, ignoreCase);
     int from = 1;
     int done = 0;

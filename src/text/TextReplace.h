@@ -20,7 +20,7 @@ struct ReplaceOptions
 };
 
 // Applies the pairs in order (the callers give at most five), each to the result of the one before. A pair
-// replaces left to right from startPos; the scan goes on after each replaced piece, which is never searched
+// replaces left to right from startPos; the scan goes on after each replaced occurrence, which is never searched
 // again, and no match starts on the second byte of a double-byte character. A pair with an empty find text
 // changes nothing.
 std::string ReplacePairs(std::string_view text, const std::vector<ReplacePair> &pairs, ReplaceOptions options = {});

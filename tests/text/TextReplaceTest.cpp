@@ -43,7 +43,7 @@ TEST(ReplacePairs, Table)
         {"start position below 1", "x.x", {{"x", "y"}}, {-1, -5, false}, "y.y"},
         {"start position past the end", "x.x", {{"x", "y"}}, {-1, 9, false}, "x.x"},
         {"count and start together", "xxxxx", {{"x", "y"}}, {2, 2, false}, "xyyxx"},
-        {"replaced pieces are not searched again", "aaa", {{"a", "aa"}}, {}, "aaaaaa"},
+        {"replaced text is not searched again", "aaa", {{"a", "aa"}}, {}, "aaaaaa"},
         {"non-overlapping, left to right", "aaaa", {{"aa", "b"}}, {}, "bb"},
         {"each pair works on the result before it", "ab", {{"a", "b"}, {"b", "c"}}, {}, "cc"},
         {"empty find leaves the text", "abc", {{"", "z"}, {"b", "B"}}, {}, "aBc"},
