@@ -1,6 +1,5 @@
 #include "platform/profile/Profile.h"
 
-#include "text/Encoding.h"
 #include "text/GbkString.h"
 
 #include <QFile>
@@ -234,7 +233,7 @@ std::string Read(const std::string &iniPath, const std::string &section, const s
     if (keyName.empty()) {
         return {};
     }
-    std::optional<std::string> content = LoadFile(FromGbk(iniPath));
+    std::optional<std::string> content = LoadFile(QString::fromStdString(iniPath));
     if (!content) {
         return {};
     }
@@ -253,7 +252,7 @@ bool Write(const std::string &iniPath, const std::string &section, const std::st
     if (!CanHoldSection(sectionName) || !CanHoldKey(keyName) || HasLineBreak(value)) {
         return false;
     }
-    QString path = FromGbk(iniPath);
+    QString path = QString::fromStdString(iniPath);
     std::optional<std::string> content = LoadFile(path);
     if (!content) {
         return false;

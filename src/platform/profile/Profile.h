@@ -3,8 +3,8 @@
 #include <string>
 
 // The settings file, read and written the way the Windows profile functions treat an INI file: "[section]"
-// headers, "key=value" lines, ";" comment lines, CRLF line ends. All texts are GBK bytes, the path included
-// (it is turned into the file system's name here). Section and key names match without regard to ASCII case,
+// headers, "key=value" lines, ";" comment lines, CRLF line ends. Section names, keys and values are GBK bytes;
+// the path is the file system's own name (UTF-8), like every path of the program. Section and key names match without regard to ASCII case,
 // and the first matching section, and the first matching key in it, wins. Nothing is cached: every call reads
 // the file.
 namespace Profile {

@@ -81,12 +81,12 @@ TEST_F(ProfileFile, WriteCreatesFileSectionAndKey)
     EXPECT_EQ(Profile::Read(Ini(), Gbk("是否保存"), Gbk("自动登录")), Gbk("是"));
 }
 
-TEST_F(ProfileFile, GbkPathNamesTheFileInTheFileSystemsEncoding)
+TEST_F(ProfileFile, PathIsTheFileSystemsOwnName)
 {
-    const std::string gbkPath = ConvertUtf8ToGbk(folder.Path()) + Gbk("/Q配置.ini");
-    ASSERT_TRUE(Profile::Write(gbkPath, "a", "k", "v"));
-    EXPECT_TRUE(std::filesystem::exists(folder.File("Q配置.ini")));
-    EXPECT_EQ(Profile::Read(gbkPath, "a", "k"), "v");
+    const std::string path = folder.File("Q配置.ini");
+    ASSERT_TRUE(Profile::Write(path, "a", "k", "v"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Profile::Read(path, "a", "k"), "v");
 }
 
 struct WriteCase
