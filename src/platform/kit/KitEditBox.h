@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/kit/KitInputFilter.h"
+
+#include <QWidget>
+#include <string>
+
+class QLineEdit;
+class QPlainTextEdit;
+class KitLineValidator;
+
+// The kit's edit box: a single-line (QLineEdit) or multi-line (QPlainTextEdit) editor behind one class. Texts are
+// GBK. Enter and Tab reach the window through keyDown and are otherwise not processed: Qt's focus chain does not
+// move the focus, the window decides. Key events sent to the box itself are handed to its editor.
+class KitEditBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum InputFlag {
+        ReadOnly = 1,
+        Masked = 2,
+        NoLower = KitInputFilter::NoLower,
+        NoUpper = KitInputFilter::NoUpper,
+        NoDigits = KitInputFilter::NoDigits,
+        NoDoubleByte = KitInputFilter::NoDoubleByte,
+        NoOtherSingleByte = KitInputFilter::NoOtherSingleByte,
+        NoDot = KitInputFilter::NoDot,
+        NoSpace = KitInputFilter::NoSpace
+    };
+
+    KitEditBox(QWidget *parent, const QString &objectName, const QRect &geometry, bool multiLine = false);
+
+    std::string Text() const;
+    void SetText(const std::string &gbk);
+    // The kit's input flags as one number: 1 read-only, 2 masked, 4..256 refuse classes of typed characters.
+    void SetInputFlags(int flags);
+    int InputFlags() const;
+    void SetMasked(bool on);
+    void SetReadOnly(bool on);
+    void SetMaxBytes(int bytes); // cap on the GBK byte length of typed and pasted input; 0 = none
+    void FocusBox();
+
+    bool IsMultiLine() const { return plain != nullptr; }
+    QWidget *Editor() const;
+
+signals:
+    void keyDown(int keyCode); // Windows key code, before the key is processed
+    void textEdited();         // the user changed the text
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ShowRefusedHint();
+
+    KitInputFilter filter;
+    int flags = 0;
+    QLineEdit *line = nullptr;
+    KitLineValidator *validator = nullptr;
+    QPlainTextEdit *plain = nullptr;
+    bool insideEditor = false;
+    bool settingText = false;
+};

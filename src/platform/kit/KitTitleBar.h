@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <map>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+
+// The title bar of the kit's skin frame: the title and the caption buttons, numbered by the caller, each new
+// one placed left of those before it. Dragging the bar moves its window.
+class KitTitleBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Glyph { Close, Minimise, Menu };
+    static constexpr int Height = 30;
+
+    explicit KitTitleBar(QWidget *window);
+
+    void SetTitle(const QString &title);
+    QString Title() const;
+    QAbstractButton *AddButton(int number, Glyph glyph, const QString &tip);
+    QAbstractButton *Button(int number) const;
+
+signals:
+    void buttonClicked(int number);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *titleLabel;
+    QHBoxLayout *layout;
+    std::map<int, QAbstractButton *> buttons;
+    bool dragging = false;
+    QPoint dragOffset; // pointer position relative to the window's top left at the press
+};

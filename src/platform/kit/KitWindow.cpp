@@ -1,0 +1,144 @@
+#include "platform/kit/KitWindow.h"
+
+#include "platform/kit/KitTitleBar.h"
+#include "text/Encoding.h"
+
+#include <QCloseEvent>
+#include <QEasingCurve>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace {
+
+struct Effect
+{
+    int number;
+    int durationMs;
+    qreal startOpacity;
+    QEasingCurve::Type curve;
+};
+
+// Opacity only: moving or resizing the window would fight with the code that places it.
+constexpr Effect effects[] = {
+    {-4, 200, 0.0, QEasingCurve::OutCubic},
+    {-5, 180, 0.2, QEasingCurve::OutQuad},
+    {-6, 240, 0.0, QEasingCurve::InOutSine},
+};
+
+} // namespace
+
+KitWindow::KitWindow(const std::string &title, int width, int height, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), titleBar(new KitTitleBar(this))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    titleBar->AddButton(CloseButton, KitTitleBar::Glyph::Close, QStringLiteral("关闭"));
+    titleBar->AddButton(MinimiseButton, KitTitleBar::Glyph::Minimise, QStringLiteral("最小化"));
+    connect(titleBar, &KitTitleBar::buttonClicked, this, &KitWindow::OnCaptionButton);
+    SetTitle(title);
+    resize(width, height);
+}
+
+void KitWindow::SetTitle(const std::string &title)
+{
+    QString text = FromGbk(title);
+    titleBar->SetTitle(text);
+    setWindowTitle(text);
+}
+
+std::string KitWindow::Title() const
+{
+    return ToGbk(titleBar->Title());
+}
+
+int KitWindow::AddCaptionButton(const std::string &tip)
+{
+    int number = nextCaptionButton++;
+    titleBar->AddButton(number, KitTitleBar::Glyph::Menu, FromGbk(tip));
+    return number;
+}
+
+QAbstractButton *KitWindow::CaptionButton(int number) const
+{
+    return titleBar->Button(number);
+}
+
+void KitWindow::PlayEffect(int number)
+{
+    const Effect *chosen = nullptr;
+    for (const Effect &candidate : effects) {
+        if (candidate.number == number) {
+            chosen = &candidate;
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    if (effect) {
+        effect->stop();
+    }
+    effect = new QPropertyAnimation(this, "windowOpacity", this);
+    effect->setDuration(chosen->durationMs);
+    effect->setStartValue(chosen->startOpacity);
+    effect->setEndValue(1.0);
+    effect->setEasingCurve(chosen->curve);
+    effect->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void KitWindow::SetAlwaysOnTop(bool on)
+{
+    if (on == IsAlwaysOnTop()) {
+        return;
+    }
+    // Changing the flags hides the window and may recreate its native window: code that needs the native handle
+    // afterwards must ask windowHandle()->winId() again instead of keeping an old winId().
+    bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (wasVisible) {
+        show();
+    }
+}
+
+bool KitWindow::IsAlwaysOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void KitWindow::CentreOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void KitWindow::closeEvent(QCloseEvent *event)
+{
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void KitWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    titleBar->setGeometry(0, 0, width(), TitleBarHeight);
+}
+
+void KitWindow::OnCaptionButton(int number)
+{
+    QPointer<KitWindow> self(this);
+    emit captionButtonClicked(number);
+    if (!self) {
+        return;
+    }
+    if (number == CloseButton) {
+        close();
+    } else if (number == MinimiseButton) {
+        showMinimized();
+    }
+}

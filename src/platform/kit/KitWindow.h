@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/kit/KitTitleBar.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class QAbstractButton;
+class QPropertyAnimation;
+
+// The kit's skin frame. Windows of the program derive from it: a frameless top-level window of the given size
+// whose title bar (the top TitleBarHeight pixels) the kit draws, with the close (1) and minimise (2) caption
+// buttons. Controls are children placed at window coordinates. The size is set, not locked: the user has no
+// resize grip, but the program may resize the window.
+class KitWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CloseButton = 1;
+    static constexpr int MinimiseButton = 2;
+    static constexpr int TitleBarHeight = KitTitleBar::Height;
+
+    KitWindow(const std::string &title, int width, int height, QWidget *parent = nullptr);
+
+    void SetTitle(const std::string &title);
+    std::string Title() const;
+    // A further caption button left of the others; returns its number (3, 4, ...).
+    int AddCaptionButton(const std::string &tip);
+    QAbstractButton *CaptionButton(int number) const;
+    // -4, -5, -6: the kit's short opening animations (a fade-in, non-blocking); any other number does nothing.
+    void PlayEffect(int effect);
+    void SetAlwaysOnTop(bool on);
+    bool IsAlwaysOnTop() const;
+    void CentreOnScreen();
+
+signals:
+    // Every caption button, the close one too (before the window is asked to close).
+    void captionButtonClicked(int number);
+
+protected:
+    // Subclasses answer close requests (the close caption button or any QCloseEvent): false keeps the window open.
+    virtual bool CanClose() { return true; }
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void OnCaptionButton(int number);
+
+    KitTitleBar *titleBar;
+    int nextCaptionButton = 3;
+    QPointer<QPropertyAnimation> effect;
+};
