@@ -1,0 +1,160 @@
+#include "platform/recorddb/RecordFile.h"
+
+#include "text/Encoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdint>
+#include <cstring>
+#include <sodium.h>
+
+namespace {
+
+constexpr char magic[8] = {'V', 'D', 'V', 'R', 'E', 'C', 'D', 'B'};
+constexpr std::uint32_t formatVersion = 1;
+constexpr std::size_t saltOffset = 24;
+constexpr std::size_t nonceOffset = 40;
+constexpr std::size_t headerSize = 64;
+
+constexpr qint64 maxFileSize = 1LL << 30;
+
+// Limits of the keys made for new files.
+unsigned long long kdfOpsLimit = 3;
+std::size_t kdfMemLimit = 64U << 20;
+// What a header may ask for: anything beyond would let a crafted file make us spend minutes or gigabytes.
+std::uint64_t maxOpsLimit = 16;
+std::uint64_t maxMemLimit = 256ULL << 20;
+
+static_assert(crypto_pwhash_SALTBYTES == 16);
+static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == headerSize - nonceOffset);
+static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == SecureKey::size);
+
+void PutLittleEndian(unsigned char *out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+std::uint64_t GetLittleEndian(const unsigned char *in, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | in[i];
+    }
+    return value;
+}
+
+void WriteHeader(unsigned char *header, const KdfParams &params)
+{
+    std::memcpy(header, magic, sizeof(magic));
+    PutLittleEndian(header + 8, formatVersion, 4);
+    PutLittleEndian(header + 12, params.opsLimit, 4);
+    PutLittleEndian(header + 16, params.memLimit, 8);
+    std::memcpy(header + saltOffset, params.salt.data(), params.salt.size());
+    randombytes_buf(header + nonceOffset, headerSize - nonceOffset);
+}
+
+// The header's parameters when they are within bounds; nothing in it is trusted beyond that until decryption.
+std::optional<KdfParams> ReadHeader(const unsigned char *header)
+{
+    KdfParams params;
+    params.opsLimit = static_cast<std::uint32_t>(GetLittleEndian(header + 12, 4));
+    params.memLimit = GetLittleEndian(header + 16, 8);
+    std::memcpy(params.salt.data(), header + saltOffset, params.salt.size());
+    bool valid = std::memcmp(header, magic, sizeof(magic)) == 0 && GetLittleEndian(header + 8, 4) == formatVersion &&
+                 params.opsLimit >= crypto_pwhash_OPSLIMIT_MIN && params.opsLimit <= maxOpsLimit &&
+                 params.memLimit >= crypto_pwhash_MEMLIMIT_MIN && params.memLimit <= maxMemLimit;
+    return valid ? std::optional(params) : std::nullopt;
+}
+
+std::optional<QByteArray> ReadBytes(const std::string &path)
+{
+    QFile file(FromGbk(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+namespace RecordFile {
+
+void SetKdfLimits(unsigned long long opsLimit, std::size_t memLimit)
+{
+    kdfOpsLimit = opsLimit;
+    kdfMemLimit = memLimit;
+    maxOpsLimit = opsLimit;
+    maxMemLimit = memLimit;
+}
+
+std::optional<FileKey> NewKey(const std::string &path, const std::string &password)
+{
+    if (!EnsureSodium()) {
+        return std::nullopt;
+    }
+    FileKey made;
+    randombytes_buf(made.params.salt.data(), made.params.salt.size());
+    made.params.opsLimit = static_cast<std::uint32_t>(kdfOpsLimit);
+    made.params.memLimit = kdfMemLimit;
+    made.key = KeyCache::Derive(path, password, made.params);
+    return made.key ? std::optional(std::move(made)) : std::nullopt;
+}
+
+std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key)
+{
+    constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    auto bytes = ReadBytes(path);
+    if (!bytes || static_cast<std::size_t>(bytes->size()) < headerSize + tagSize || !EnsureSodium()) {
+        return std::nullopt;
+    }
+    auto *data = reinterpret_cast<unsigned char *>(bytes->data());
+    auto params = ReadHeader(data);
+    if (!params) {
+        return std::nullopt;
+    }
+    auto derived = KeyCache::Derive(path, password, *params);
+    if (!derived) {
+        return std::nullopt;
+    }
+    // Decrypted in place: no second copy of tens of megabytes, and only one buffer to wipe.
+    const std::size_t cipherSize = static_cast<std::size_t>(bytes->size()) - headerSize;
+    unsigned long long payloadSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(data + headerSize, &payloadSize, nullptr, data + headerSize,
+                                                   cipherSize, data, headerSize, data + nonceOffset,
+                                                   derived->Data()) != 0) {
+        return std::nullopt;
+    }
+    key = FileKey{*params, std::move(derived)};
+    return Payload{std::move(*bytes), headerSize, static_cast<std::size_t>(payloadSize)};
+}
+
+QByteArray Seal(const FileKey &key, std::string_view payload)
+{
+    const std::size_t total = headerSize + payload.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    QByteArray bytes(static_cast<qsizetype>(total), Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    WriteHeader(out, key.params);
+    unsigned long long cipherSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(out + headerSize, &cipherSize,
+                                               reinterpret_cast<const unsigned char *>(payload.data()), payload.size(),
+                                               out, headerSize, nullptr, out + nonceOffset, key.key->Data());
+    return bytes;
+}
+
+bool Write(const std::string &path, const FileKey &key, std::string_view payload)
+{
+    if (!key.key || !EnsureSodium()) {
+        return false;
+    }
+    const QByteArray bytes = Seal(key, payload);
+    QSaveFile file(FromGbk(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace RecordFile

@@ -1,0 +1,227 @@
+#include "platform/recorddb/RecordImage.h"
+
+#include <memory>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+struct DbCloser
+{
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Db OpenMemoryDb()
+{
+    sqlite3 *raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        return nullptr;
+    }
+    // The image comes from a file: read it as data only, never run what its schema might define.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return db;
+}
+
+Statement Prepare(sqlite3 *db, const std::string &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return Statement(raw);
+}
+
+std::string ColumnNames(int fieldCount)
+{
+    std::string names;
+    for (int i = 1; i <= fieldCount; ++i) {
+        names += ", f" + std::to_string(i);
+    }
+    return names;
+}
+
+// Valid until the statement steps on.
+std::string_view ColumnBytes(sqlite3_stmt *statement, int column)
+{
+    const void *data = sqlite3_column_blob(statement, column);
+    int size = sqlite3_column_bytes(statement, column);
+    return data ? std::string_view(static_cast<const char *>(data), static_cast<std::size_t>(size))
+                : std::string_view();
+}
+
+bool BindBytes(sqlite3_stmt *statement, int column, std::string_view bytes)
+{
+    return sqlite3_bind_blob(statement, column, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC) ==
+           SQLITE_OK;
+}
+
+bool CreateSchema(sqlite3 *db, int fieldCount)
+{
+    std::string sql = "PRAGMA journal_mode=OFF;"
+                      "CREATE TABLE fields(no INTEGER PRIMARY KEY, name BLOB NOT NULL, type INTEGER NOT NULL,"
+                      " width INTEGER NOT NULL);"
+                      "CREATE TABLE records(no INTEGER PRIMARY KEY, deleted INTEGER NOT NULL";
+    for (int i = 1; i <= fieldCount; ++i) {
+        sql += ", f" + std::to_string(i) + " BLOB NOT NULL";
+    }
+    sql += ");";
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool InsertFields(sqlite3 *db, const RecordTable &table)
+{
+    Statement insert = Prepare(db, "INSERT INTO fields VALUES(?, ?, ?, ?)");
+    if (!insert) {
+        return false;
+    }
+    int no = 0;
+    for (const FieldInf &field : table.Fields()) {
+        sqlite3_reset(insert.get());
+        bool bound = sqlite3_bind_int(insert.get(), 1, ++no) == SQLITE_OK && BindBytes(insert.get(), 2, field.name) &&
+                     sqlite3_bind_int(insert.get(), 3, field.type) == SQLITE_OK &&
+                     sqlite3_bind_int(insert.get(), 4, field.width) == SQLITE_OK;
+        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InsertRecords(sqlite3 *db, const RecordTable &table)
+{
+    const int fieldCount = table.FieldCount();
+    std::string placeholders;
+    for (int i = 0; i < fieldCount; ++i) {
+        placeholders += ", ?";
+    }
+    Statement insert = Prepare(db, "INSERT INTO records VALUES(?, ?" + placeholders + ")");
+    if (!insert) {
+        return false;
+    }
+    for (int record = 0; record < table.RecordCount(); ++record) {
+        sqlite3_reset(insert.get());
+        bool bound = sqlite3_bind_int(insert.get(), 1, record + 1) == SQLITE_OK &&
+                     sqlite3_bind_int(insert.get(), 2, table.IsDeleted(static_cast<std::size_t>(record))) == SQLITE_OK;
+        for (int fieldNo = 1; bound && fieldNo <= fieldCount; ++fieldNo) {
+            bound = BindBytes(insert.get(), fieldNo + 2, table.Value(static_cast<std::size_t>(record), fieldNo));
+        }
+        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<FieldInf>> ReadFields(sqlite3 *db)
+{
+    Statement select = Prepare(db, "SELECT no, name, type, width FROM fields ORDER BY no");
+    if (!select) {
+        return std::nullopt;
+    }
+    std::vector<FieldInf> fields;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        FieldInf field{std::string(ColumnBytes(select.get(), 1)), sqlite3_column_int(select.get(), 2),
+                       sqlite3_column_int(select.get(), 3)};
+        bool valid = sqlite3_column_int64(select.get(), 0) == static_cast<sqlite3_int64>(fields.size()) + 1 &&
+                     !field.name.empty() && field.width >= 1 && field.width <= RecordTable::maxWidth &&
+                     static_cast<int>(fields.size()) < RecordTable::maxFields;
+        if (!valid) {
+            return std::nullopt;
+        }
+        fields.push_back(std::move(field));
+    }
+    if (rc != SQLITE_DONE || fields.empty()) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
+{
+    const int fieldCount = table.FieldCount();
+    Statement select = Prepare(db, "SELECT deleted" + ColumnNames(fieldCount) + " FROM records ORDER BY no");
+    if (!select || sqlite3_column_count(select.get()) != fieldCount + 1) {
+        return false;
+    }
+    Statement count = Prepare(db, "SELECT count(*) FROM records");
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
+        return false;
+    }
+    table.Reserve(static_cast<std::size_t>(sqlite3_column_int(count.get(), 0)), imageSize);
+    std::vector<std::string_view> values(static_cast<std::size_t>(fieldCount));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        for (int column = 1; column <= fieldCount; ++column) {
+            values[static_cast<std::size_t>(column - 1)] = ColumnBytes(select.get(), column);
+        }
+        table.AddLoadedRecord(values, sqlite3_column_int(select.get(), 0) != 0);
+    }
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
+namespace RecordImage {
+
+bool Build(const RecordTable &table, const std::function<bool(std::string_view image)> &use)
+{
+    // An empty growable in-memory file as the main database, so that the finished image can be used where it lies
+    // instead of being copied out page by page.
+    Db db = OpenMemoryDb();
+    if (!db || sqlite3_deserialize(db.get(), "main", nullptr, 0, 0,
+                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+        return false;
+    }
+    bool built = CreateSchema(db.get(), table.FieldCount()) &&
+                 sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 InsertFields(db.get(), table) && InsertRecords(db.get(), table) &&
+                 sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_int64 size = 0;
+    unsigned char *image = built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
+    if (!image) {
+        return false;
+    }
+    bool used = use(std::string_view(reinterpret_cast<const char *>(image), static_cast<std::size_t>(size)));
+    sodium_memzero(image, static_cast<std::size_t>(size));
+    return used;
+}
+
+std::optional<RecordTable> Parse(char *image, std::size_t size)
+{
+    Db db = OpenMemoryDb();
+    if (!db || size == 0) {
+        return std::nullopt;
+    }
+    auto *bytes = reinterpret_cast<unsigned char *>(image);
+    auto length = static_cast<sqlite3_int64>(size);
+    // Pages are read where they lie in the image instead of being copied into SQLite's page cache.
+    if (sqlite3_deserialize(db.get(), "main", bytes, length, length, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK ||
+        sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    auto fields = ReadFields(db.get());
+    if (!fields) {
+        return std::nullopt;
+    }
+    RecordTable table(std::move(*fields));
+    if (!ReadRecords(db.get(), table, size)) {
+        return std::nullopt;
+    }
+    return table;
+}
+
+} // namespace RecordImage
