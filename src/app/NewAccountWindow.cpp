@@ -1,0 +1,167 @@
+#include "app/NewAccountWindow.h"
+
+#include "app/Accounts.h"
+#include "app/AppState.h"
+#include "app/SignInWindow.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMessageBox.h"
+#include "records/RecordsDatabase.h"
+
+namespace {
+
+constexpr int keyTab = 9;
+constexpr int keyEnter = 13;
+// Masked, no upper-case letters, no double-byte characters.
+constexpr int passwordInputFlags = KitEditBox::Masked | KitEditBox::NoUpper | KitEditBox::NoDoubleByte;
+
+// The account name becomes part of a file name: nothing that a file name cannot hold on any desktop, no
+// control character, and not a name that means a folder.
+bool UsableAsFileName(const std::string &account)
+{
+    if (account == "." || account == "..") {
+        return false;
+    }
+    for (size_t i = 0; i < account.size(); ++i) {
+        auto c = static_cast<unsigned char>(account[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+NewAccountWindow::NewAccountWindow(AppState &state)
+    : KitWindow(Gbk("新建用户"), 357, 166), state(state),
+      accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("新账户："), QRect(39, 50, 56, 32))),
+      passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(44, 80, 56, 32))),
+      confirmationLabel(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("确认密码："), QRect(25, 112, 72, 32))),
+      hintLabel(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("提示：密码最少6位数，不分大小写"),
+                             QRect(248, 56, 80, 48))),
+      accountBox(new KitEditBox(this, QStringLiteral("编辑框EX1_新账户"), QRect(89, 51, 144, 30))),
+      passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(89, 81, 144, 30))),
+      confirmationBox(new KitEditBox(this, QStringLiteral("编辑框EX3_确认密码"), QRect(89, 112, 144, 30))),
+      registerButton(new KitButton(this, QStringLiteral("按钮EX1_确认注册"), Gbk("确认注册"), QRect(256, 110, 72, 32)))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    hintLabel->setWordWrap(true);
+    for (KitEditBox *box : {accountBox, passwordBox, confirmationBox}) {
+        connect(box, &KitEditBox::keyDown, this, &NewAccountWindow::OnKeyDown);
+    }
+    connect(registerButton, &QPushButton::clicked, this, &NewAccountWindow::OnRegisterClicked);
+}
+
+NewAccountWindow::~NewAccountWindow()
+{
+    // The sign-in window comes back to the front of other windows.
+    if (auto *signIn = qobject_cast<SignInWindow *>(state.signInWindow.data())) {
+        signIn->show();
+        signIn->SetAlwaysOnTop(true);
+        signIn->SetAlwaysOnTop(false);
+        signIn->raise();
+        signIn->activateWindow();
+    }
+}
+
+void NewAccountWindow::Create()
+{
+    CentreOnScreen();
+    show();
+    PlayEffect(-5);
+    passwordBox->SetInputFlags(passwordInputFlags);
+    confirmationBox->SetInputFlags(passwordInputFlags);
+}
+
+std::string NewAccountWindow::RefusalOf(const std::string &account, const std::string &password,
+                                        const std::string &confirmation)
+{
+    if (StartsWithChineseChar(password)) {
+        return Gbk("请输入英文数字密码");
+    }
+    if (account.empty()) {
+        return Gbk("账号不能为空");
+    }
+    if (!UsableAsFileName(account)) {
+        return Gbk("账号不能含有 / \\ : * ? \" < > | 和控制字符，也不能是 . 或 ..");
+    }
+    if (static_cast<int>(account.size()) > accountTextLimit) {
+        return Gbk("账号长度不能超过20位（一个汉字占2位）");
+    }
+    if (password.empty()) {
+        return Gbk("密码不能为空");
+    }
+    if (password.size() < 6) {
+        return Gbk("密码长度不能小于6位数");
+    }
+    if (static_cast<int>(password.size()) > accountTextLimit) {
+        return Gbk("密码长度不能超过20位数");
+    }
+    if (password != confirmation) {
+        return Gbk("两次输入的密码不相同");
+    }
+    return {};
+}
+
+void NewAccountWindow::RegisterAccount()
+{
+    const std::string account = accountBox->Text();
+    const std::string password = passwordBox->Text();
+    if (std::string refusal = RefusalOf(account, password, confirmationBox->Text()); !refusal.empty()) {
+        Refuse(refusal);
+        return;
+    }
+    switch (AppendAccount(state, account, password)) {
+    case AppendAccountResult::Exists:
+        Refuse(Gbk("该账号已经被注册"));
+        return;
+    case AppendAccountResult::Unavailable:
+        Refuse(Gbk("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"));
+        return;
+    case AppendAccountResult::Added:
+        break;
+    }
+    state.passwordPrefix = password;
+    KitMessageBox::Show(this, Gbk("提示 :"), Gbk("注册成功"), {Gbk("确认")}, 0, 1000);
+    if (auto *signIn = qobject_cast<SignInWindow *>(state.signInWindow.data())) {
+        signIn->SetAccountText(account);
+    }
+    state.signedInAccount = account;
+    CreateRecordsDatabase(state);
+    deleteLater();
+}
+
+void NewAccountWindow::Refuse(const std::string &message)
+{
+    KitMessageBox::Show(this, Gbk("提示 :"), message, {Gbk("确认")});
+}
+
+void NewAccountWindow::OnKeyDown(int keyCode)
+{
+    if (keyCode == keyEnter) {
+        RegisterAccount();
+        return;
+    }
+    if (keyCode != keyTab) {
+        return;
+    }
+    // Tab cycles account -> password -> confirmation -> account.
+    if (sender() == accountBox) {
+        passwordBox->FocusBox();
+    } else if (sender() == passwordBox) {
+        confirmationBox->FocusBox();
+    } else {
+        accountBox->FocusBox();
+    }
+}
+
+void NewAccountWindow::OnRegisterClicked()
+{
+    RegisterAccount();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/kit/KitWindow.h"
+
+#include <string>
+
+struct AppState;
+class KitButton;
+class KitEditBox;
+class KitLabel;
+
+// Makes a sign-in account: a name and a password typed twice. A registration appends the account to the
+// accounts database and creates the account's empty records database; it signs nobody in.
+class NewAccountWindow : public KitWindow
+{
+    Q_OBJECT
+public:
+    explicit NewAccountWindow(AppState &state);
+    ~NewAccountWindow() override;
+
+    void Create();
+    void RegisterAccount();
+
+    // The first rule the entries break, as the message that tells the user, or "" when they pass. The check
+    // against existing accounts is not among them: it needs the accounts database.
+    static std::string RefusalOf(const std::string &account, const std::string &password,
+                                 const std::string &confirmation);
+
+private slots:
+    void OnKeyDown(int keyCode);
+    void OnRegisterClicked();
+
+private:
+    void Refuse(const std::string &message);
+
+    AppState &state;
+    KitLabel *accountLabel;
+    KitLabel *passwordLabel;
+    KitLabel *confirmationLabel;
+    KitLabel *hintLabel;
+    KitEditBox *accountBox;
+    KitEditBox *passwordBox;
+    KitEditBox *confirmationBox;
+    KitButton *registerButton;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/kit/KitWindow.h"
+
+struct AppState;
+class KitButton;
+class KitCheckBox;
+class KitEditBox;
+class KitLabel;
+class KitPopupMenu;
+class KitTable;
+
+// The window a signed-in user works in: the records table with its command buttons, the hide-passwords box, a
+// hint line and the two visit-count lines.
+class MainWindow : public KitWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(AppState &state);
+    ~MainWindow() override;
+
+    // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.
+    void Create();
+
+    KitTable *Table() const { return table; }
+
+protected:
+    bool CanClose() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+    void OnSignOutClicked();
+    void OnHelpClicked();
+
+private:
+    void LoadRecordsAtStart();
+    void PopUpRowMenu(const QPoint &globalPos);
+
+    AppState &state;
+    KitTable *table;
+    KitEditBox *cellEditor;
+    KitButton *exportButton;
+    KitButton *importButton;
+    KitButton *clearButton;
+    KitButton *newRowButton;
+    KitButton *readButton;
+    KitButton *saveButton;
+    KitButton *deleteButton;
+    KitButton *sortButton;
+    KitCheckBox *hidePasswordsBox;
+    KitButton *signOutButton;
+    KitButton *helpButton;
+    KitLabel *hintLabel;
+    KitLabel *totalCaption;
+    KitLabel *totalVisitsLabel;
+    KitLabel *todayCaption;
+    KitLabel *todayVisitsLabel;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "platform/kit/KitTestSeam.h"
+#include "platform/system/RecordingServices.h"
+
+#include "TestSupport.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A fresh program-wide state on a temporary folder, with recorded services, scripted message boxes, recorded
+// system messages and a fixed clock (2026-12-14 05:10:59).
+class AppFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as its entry does: the sign-in window is loaded.
+    void Start();
+    // Lets deferred deletions and queued calls happen.
+    static void Settle();
+
+    template <class T> T *Find(QWidget *window, const char *name)
+    {
+        T *found = window ? window->findChild<T *>(QString::fromUtf8(name)) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Registers an account through the new-account window.
+    void Register(const std::string &account, const std::string &password);
+    // Types account and password into the sign-in window and presses its sign-in button.
+    void SignInAs(const std::string &account, const std::string &password);
+
+    std::string SettingsBytes() const { return ReadWholeFile(state->SettingsPath()); }
+    std::string Setting(const char *section, const char *key) const;
+    bool BoxShownWith(const char *text) const;
+
+    TempFolder folder;
+    RecordingServices services;
+    std::unique_ptr<AppState> state;
+    int quitCalls = 0;
+    std::vector<std::string> systemMessages;
+};

@@ -1,0 +1,204 @@
+#include "AppFixture.h"
+
+#include "app/AppSettings.h"
+#include "app/BuildSettings.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitCheckBox.h"
+#include "platform/kit/KitTable.h"
+#include "platform/recorddb/RecordDb.h"
+#include "records/MainWindow.h"
+#include "records/RecordsDatabase.h"
+
+#include <QTest>
+
+namespace {
+
+class MainWindowLifecycle : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Start();
+        Register("alice", "secret1");
+        KitTestSeam::ClearShown();
+    }
+
+    // Puts entries into alice's records database as a save would leave them.
+    void StoreEntries(int count)
+    {
+        const std::string path = folder.File("alicedata.edb");
+        ASSERT_TRUE(RecordDb::Open(path, "alice" + BuildSettings::RecordsKeyText() + "sec"));
+        for (int i = 1; i <= count; ++i) {
+            RecordDb::AppendBlank();
+            for (int field = 1; field <= 8; ++field) {
+                RecordDb::WriteField(field, "r" + std::to_string(i) + "f" + std::to_string(field));
+            }
+        }
+        ASSERT_TRUE(RecordDb::Close(path));
+    }
+
+    MainWindow *Main() const { return qobject_cast<MainWindow *>(state->mainWindow.data()); }
+    KitTable *Table() const { return Main()->Table(); }
+    void CloseMain()
+    {
+        Main()->close();
+        Settle();
+    }
+};
+
+TEST_F(MainWindowLifecycle, CreationFillsTheTableFromTheRecordsDatabase)
+{
+    StoreEntries(3);
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    KitTable *table = Table();
+    EXPECT_EQ(table->ColumnCount(), 10);
+    EXPECT_EQ(table->CellText(0, 1), Gbk("序号"));
+    EXPECT_EQ(table->CellText(0, 7), Gbk("账号信息备注1"));
+    EXPECT_EQ(table->CellText(0, 10), " ");
+    ASSERT_EQ(table->RowCount(), 3);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(table->CellText(row, 1), std::to_string(row));
+        EXPECT_EQ(table->CellText(row, 2), "r" + std::to_string(row) + "f1");
+        EXPECT_EQ(table->CellText(row, 9), "r" + std::to_string(row) + "f8");
+        EXPECT_EQ(table->CellText(row, 10), Gbk("打开网址"));
+    }
+    EXPECT_FALSE(Find<KitButton>(Main(), "按钮EX1读取")->isEnabled());
+    EXPECT_EQ(RecordDb::CurrentName(), "");
+    EXPECT_FALSE(state->splashWindow && state->splashWindow->isVisible());
+    EXPECT_EQ(state->changeCount, 0);
+}
+
+TEST_F(MainWindowLifecycle, CreationWithoutRecordsLeavesAnEmptyTableAndNoDatabaseOpen)
+{
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Table()->RowCount(), 0);
+    EXPECT_EQ(RecordDb::CurrentName(), "");
+    EXPECT_FALSE(RecordDb::IsOpen(folder.File("alicedata.edb")));
+}
+
+TEST_F(MainWindowLifecycle, ClosingWithoutChangesAsksNothing)
+{
+    SignInAs("alice", "secret1");
+    CloseMain();
+    EXPECT_FALSE(state->mainWindow);
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+    EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
+{
+    SignInAs("alice", "secret1");
+    const int row = Table()->AppendRow();
+    Table()->SetCellText(row, 2, Gbk("邮箱"));
+    Table()->SetCellText(row, 4, "pw");
+    state->changeCount = 1;
+    KitTestSeam::SetNextAnswer(1);
+    CloseMain();
+    EXPECT_FALSE(state->mainWindow);
+    ASSERT_GE(KitTestSeam::Shown().size(), 2u);
+    EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("是否保存当前表格内容？"));
+    EXPECT_EQ(KitTestSeam::Shown()[0].buttons,
+              (std::vector<std::string>{Gbk("保存并关闭"), Gbk("不保存并关闭"), Gbk("取消")}));
+    EXPECT_TRUE(BoxShownWith("保存成功"));
+
+    const std::string path = folder.File("alicedata.edb");
+    ASSERT_TRUE(RecordDb::Open(path, "alice" + BuildSettings::RecordsKeyText() + "sec"));
+    ASSERT_EQ(RecordDb::RecordCount(), 1);
+    EXPECT_EQ(RecordDb::ReadField(1), Gbk("邮箱"));
+    EXPECT_EQ(RecordDb::ReadField(3), "pw");
+    RecordDb::Close(path);
+}
+
+TEST_F(MainWindowLifecycle, CloseWithoutSavingAndCancel)
+{
+    StoreEntries(1);
+    const std::string before = ReadWholeFile(folder.File("alicedata.edb"));
+    SignInAs("alice", "secret1");
+    Table()->SetCellText(1, 2, "changed");
+    state->changeCount = 2;
+
+    for (int answer : {3, 0}) {
+        KitTestSeam::SetNextAnswer(answer);
+        CloseMain();
+        ASSERT_TRUE(state->mainWindow) << answer;
+        EXPECT_EQ(state->changeCount, 2);
+        EXPECT_EQ(Table()->CellText(1, 2), "changed");
+    }
+    KitTestSeam::SetNextAnswer(2);
+    CloseMain();
+    EXPECT_FALSE(state->mainWindow);
+    EXPECT_EQ(ReadWholeFile(folder.File("alicedata.edb")), before);
+}
+
+TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
+{
+    SignInAs("alice", "secret1");
+    const int row = Table()->AppendRow();
+    Table()->SetCellText(row, 3, std::string(21, 'a')); // the account field holds 20 bytes
+    state->changeCount = 1;
+    KitTestSeam::SetNextAnswer(1);
+    CloseMain();
+    EXPECT_TRUE(state->mainWindow);
+    EXPECT_FALSE(state->saveAccepted);
+    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_FALSE(BoxShownWith("保存成功"));
+}
+
+TEST_F(MainWindowLifecycle, SignOutDropsChangesAndBringsBackTheSignInWindow)
+{
+    AppSettings::SetSwitch(*state, "是否保存", "自动登录", true);
+    // Sign in through the automatic road: a new start signs in by itself.
+    Find<KitCheckBox>(state->signInWindow.data(), "选择框EX2")->SetChecked(true);
+    SignInAs("alice", "secret1");
+    ASSERT_TRUE(state->mainWindow);
+    KitPopupMenu *menu = state->rowMenu.get();
+    Table()->AppendRow();
+    state->changeCount = 1;
+    KitTestSeam::ClearShown();
+
+    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(state->mainWindow);
+    ASSERT_TRUE(state->signInWindow);
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+    EXPECT_EQ(Setting("是否保存", "自动登录"), Gbk("否"));
+    EXPECT_EQ(quitCalls, 0);
+
+    SignInAs("alice", "secret1");
+    ASSERT_TRUE(state->mainWindow);
+    EXPECT_EQ(state->rowMenu.get(), menu);
+    EXPECT_EQ(state->rowMenu->ItemCount(), 5);
+    EXPECT_EQ(state->maskedRowMenu->ItemCount(), 1);
+    EXPECT_FALSE(state->signInWindow);
+}
+
+TEST_F(MainWindowLifecycle, HelpWindowOpensOnceAndOutlivesTheMainWindow)
+{
+    SignInAs("alice", "secret1");
+    auto *help = Find<KitButton>(Main(), "按钮EX1帮助");
+    QTest::mouseClick(help, Qt::LeftButton);
+    QWidget *first = state->helpWindow.data();
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(state->helpWindow.data(), first);
+    CloseMain();
+    EXPECT_TRUE(state->helpWindow);
+    EXPECT_EQ(quitCalls, 0);
+    state->helpWindow->close();
+    Settle();
+    EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(MainWindowLifecycle, CtrlIsTrackedWhileTheMainWindowHasTheKeys)
+{
+    SignInAs("alice", "secret1");
+    QTest::keyPress(Main(), Qt::Key_Control);
+    EXPECT_TRUE(state->ctrlHeld);
+    QTest::keyRelease(Main(), Qt::Key_Control);
+    EXPECT_FALSE(state->ctrlHeld);
+}
+
+} // namespace
