@@ -51,21 +51,30 @@ TEST(FirstStart, MakesItsFilesInAnEmptyFolder)
     state.programFolder = home.Path();
     const std::string autostart = config.File("autostart/Vodiviv.desktop");
     const bool made = WaitForFiles({state.SettingsPath(), state.AccountsDatabasePath(), autostart}, 20000);
-    // Let the process settle at its notice, then end it.
-    QThread::msleep(300);
+    // The accounts database is made, then locked with its key: wait until it opens with the key the settings
+    // file's stamp gives, as the program's next start will.
+    bool opens = false;
+    QDeadlineTimer deadline(20000);
+    while (made && !opens && !deadline.hasExpired()) {
+        BuildAccountsKey(state);
+        opens = RecordDb::Open(state.AccountsDatabasePath(), state.accountsKey);
+        if (!opens) {
+            QThread::msleep(100);
+        }
+    }
     const bool stillRunning = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished(5000);
     ASSERT_TRUE(made) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(opens);
+    EXPECT_EQ(RecordDb::RecordCount(), 0);
+    RecordDb::Close(state.AccountsDatabasePath());
+    // It waits at the first-run notice.
     EXPECT_TRUE(stillRunning);
 
     EXPECT_FALSE(AppSettings::Read(state, "建立日期", "日期").empty());
     EXPECT_EQ(AppSettings::Read(state, "是否保存", "自动登录"), Gbk("否"));
     EXPECT_EQ(AppSettings::Read(state, "是否开机启动", "是否开机启动"), Gbk("是"));
-    BuildAccountsKey(state);
-    ASSERT_TRUE(RecordDb::Open(state.AccountsDatabasePath(), state.accountsKey));
-    EXPECT_EQ(RecordDb::RecordCount(), 0);
-    RecordDb::Close(state.AccountsDatabasePath());
     EXPECT_NE(ReadWholeFile(autostart).find("Exec="), std::string::npos);
 }
 
