@@ -14,13 +14,13 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 namespace {
 
 // A program folder with the account "alice" / "secret1" and a records database of the given size.
-struct PreparedFolder {
+struct PreparedFolder
+{
     QTemporaryDir dir;
     RecordingServices services;
     AppState state;

@@ -12,7 +12,7 @@ cmake --build build-fuzz -j "$(nproc)"
 shopt -s nullglob
 ran=0
 for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     name="$(basename "$target")"
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"

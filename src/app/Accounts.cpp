@@ -8,7 +8,6 @@
 #include "text/RegexMatcher.h"
 
 #include <QFileInfo>
-
 #include <sodium.h>
 
 namespace {
@@ -72,7 +71,8 @@ void FirstRunSetup(AppState &state, QWidget *owner)
     BuildAccountsKey(state);
     if (!FileExists(state.AccountsDatabasePath())) {
         CreateAccountsDatabase(state);
-        KitMessageBox::Show(owner, Gbk("提示 :"), Gbk("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
+        KitMessageBox::Show(owner, Gbk("提示 :"),
+                            Gbk("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
     }
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 
 #include <QDateTime>
-
 #include <string>
 
 class QWidget;
@@ -43,4 +42,3 @@ enum class AppendAccountResult { Added, Exists, Unavailable };
 // Appends the account with the hash of its password, unless an account of that exact name exists. Unavailable
 // when DL.edb does not open with accountsKey or cannot be written.
 AppendAccountResult AppendAccount(const AppState &state, const std::string &account, const std::string &password);
-

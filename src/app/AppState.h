@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,8 @@
 
 // The program-wide state: made by the program entry (or a test, on a temporary folder) and passed to every
 // window. Texts are GBK; file paths are in the file system's own encoding (UTF-8).
-struct AppState {
+struct AppState
+{
     // The program's folder: the executable's folder unless VODIVIV_HOME names another. No trailing "/".
     std::string programFolder;
 
@@ -61,10 +61,7 @@ struct AppState {
     int loadedWindows = 0;
 
     // A file of the program's folder, given its GBK name.
-    std::string PathOf(const std::string &gbkName) const
-    {
-        return programFolder + "/" + ConvertGbkToUtf8(gbkName);
-    }
+    std::string PathOf(const std::string &gbkName) const { return programFolder + "/" + ConvertGbkToUtf8(gbkName); }
     std::string SettingsPath() const { return PathOf(Gbk("Q配置.ini")); }
     std::string AccountsDatabasePath() const { return PathOf("DL.edb"); }
     std::string RecordsDatabasePath() const { return PathOf(signedInAccount + "data.edb"); }

@@ -29,7 +29,8 @@ bool UsableAsFileName(const std::string &account)
             ++i;
             continue;
         }
-        if (c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+        if (c < 0x20 || c == 0x7F ||
+            std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
             return false;
         }
     }

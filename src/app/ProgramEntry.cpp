@@ -37,9 +37,8 @@ int ProgramEntry(int argc, char **argv)
     // The program ends when its last window is gone, hidden ones included, not when the last visible one closes.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyKitSkin(app);
-    SetSystemMessageSink([](const std::string &title, const std::string &text) {
-        KitMessageBox::ShowSystemStop(nullptr, title, text);
-    });
+    SetSystemMessageSink(
+        [](const std::string &title, const std::string &text) { KitMessageBox::ShowSystemStop(nullptr, title, text); });
 
     DesktopServices services;
     int exitCode = 0;
@@ -47,7 +46,10 @@ int ProgramEntry(int argc, char **argv)
         AppState state;
         state.programFolder = ProgramFolder();
         state.services = &services;
-        state.quit = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+        state.quit = [] {
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        };
         StartProgram(state);
         exitCode = state.loadedWindows > 0 ? QApplication::exec() : 0;
         RecordDb::CloseAll();

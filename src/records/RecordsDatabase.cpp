@@ -5,7 +5,6 @@
 #include "platform/recorddb/RecordDb.h"
 
 #include <QFileInfo>
-
 #include <vector>
 
 namespace {

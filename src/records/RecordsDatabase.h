@@ -12,11 +12,12 @@ class QWidget;
 // copy: the file is read into it when the main window opens and by the read command, and rewritten whole from
 // it by a save.
 
-struct RecordField {
-    const char *name;     // field name in the file (UTF-8 literal, GBK at run time)
-    const char *title;    // column title in the table
-    int width;            // field width in bytes
-    int columnWidth;      // column width in pixels
+struct RecordField
+{
+    const char *name;  // field name in the file (UTF-8 literal, GBK at run time)
+    const char *title; // column title in the table
+    int width;         // field width in bytes
+    int columnWidth;   // column width in pixels
 };
 
 // The eight fields of an entry, in file order; table columns 2 to 9.

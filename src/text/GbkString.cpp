@@ -24,6 +24,44 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view what, bool ign
     return true;
 }
 
+size_t NextCharacter(std::string_view text, size_t i)
+{
+    return i + (IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1);
+}
+
+// The first match at or after byte index from, scanning character by character from boundary, an index known
+// to start a character (at or before from); npos when there is none. Scanning from a known boundary keeps a
+// lead byte's partner from ever being a match start.
+size_t FindFromBoundary(std::string_view text, std::string_view what, size_t boundary, size_t from, bool ignoreCase)
+{
+    if (what.empty()) {
+        return std::string_view::npos;
+    }
+    for (size_t i = boundary; i < text.size(); i = NextCharacter(text, i)) {
+        if (i >= from && MatchesAt(text, i, what, ignoreCase)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Calls onPart for each part between the occurrences of separator, then for the rest; linear in the text.
+template <class OnPart, class OnSeparator>
+void WalkParts(std::string_view text, std::string_view separator, OnPart onPart, OnSeparator onSeparator)
+{
+    size_t partStart = 0;
+    size_t boundary = 0;
+    for (size_t at = FindFromBoundary(text, separator, 0, 0, false); at != std::string_view::npos;
+         at = FindFromBoundary(text, separator, boundary, partStart, false)) {
+        onPart(text.substr(partStart, at - partStart));
+        onSeparator();
+        // The match began at a character start; resume the walk there so boundaries stay known.
+        boundary = at;
+        partStart = at + separator.size();
+    }
+    onPart(text.substr(partStart));
+}
+
 } // namespace
 
 int TextLength(std::string_view text)
@@ -59,20 +97,8 @@ std::string TextMiddle(std::string_view text, int start, int n)
 
 int TextFind(std::string_view text, std::string_view what, int start, bool ignoreCase)
 {
-    if (what.empty()) {
-        return -1;
-    }
-    size_t from = static_cast<size_t>(std::max(start, 1) - 1);
-    // Walk character by character from the text's start so that a lead byte's partner is never a match start,
-    // even when start itself points into the middle of the text.
-    size_t i = 0;
-    while (i < text.size()) {
-        if (i >= from && MatchesAt(text, i, what, ignoreCase)) {
-            return static_cast<int>(i + 1);
-        }
-        i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    }
-    return -1;
+    size_t at = FindFromBoundary(text, what, 0, static_cast<size_t>(std::max(start, 1) - 1), ignoreCase);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at + 1);
 }
 
 std::vector<std::string> TextSplit(std::string_view text, std::string_view separator)
@@ -85,12 +111,8 @@ std::vector<std::string> TextSplit(std::string_view text, std::string_view separ
         parts.emplace_back(text);
         return parts;
     }
-    int from = 1;
-    for (int at = TextFind(text, separator, from); at != -1; at = TextFind(text, separator, from)) {
-        parts.push_back(TextMiddle(text, from, at - from));
-        from = at + TextLength(separator);
-    }
-    parts.push_back(TextMiddle(text, from));
+    WalkParts(
+        text, separator, [&](std::string_view part) { parts.emplace_back(part); }, [] {});
     return parts;
 }
 
@@ -114,12 +136,8 @@ std::string TextReplaceAll(std::string_view text, std::string_view what, std::st
         return std::string(text);
     }
     std::string out;
-    int from = 1;
-    for (int at = TextFind(text, what, from); at != -1; at = TextFind(text, what, from)) {
-        out += TextMiddle(text, from, at - from);
-        out += with;
-        from = at + TextLength(what);
-    }
-    out += TextMiddle(text, from);
+    out.reserve(text.size());
+    WalkParts(
+        text, what, [&](std::string_view part) { out += part; }, [&] { out += with; });
     return out;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
 
-#include "TestSupport.h"
-
 #include <QWidget>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "app/Accounts.h"
 #include "app/BuildSettings.h"
 #include "platform/recorddb/RecordDb.h"
@@ -12,7 +11,8 @@ using FirstRun = AppFixture;
 
 TEST(CreationStamp, RunTimeDateAndTimeTextWithoutLeadingZeros)
 {
-    struct Case {
+    struct Case
+    {
         QDateTime when;
         const char *stamp;
     } cases[] = {
@@ -88,14 +88,15 @@ TEST_F(FirstRun, MissingAccountsDatabaseIsMadeAgainWithItsNotice)
 
 TEST_F(FirstRun, AccountsKeyTakesFiveDigitsFromTheFifth)
 {
-    struct Case {
+    struct Case
+    {
         const char *stamp;
         const char *head;
     } cases[] = {
         {"2026年12月14日5时10分59秒", "12145"},
-        {"2026年1月5日", "15"},   // six digits: only two from the fifth on
+        {"2026年1月5日", "15"}, // six digits: only two from the fifth on
         {"2026年1月5日1时2分", "1512"},
-        {"abc", ""},              // no digit at all: the fixed text alone, after the no-match message
+        {"abc", ""}, // no digit at all: the fixed text alone, after the no-match message
     };
     for (const Case &c : cases) {
         WriteWholeFile(state->SettingsPath(), Gbk("[建立日期]\r\n日期=") + Gbk(c.stamp) + "\r\n");

@@ -1,12 +1,12 @@
-#include "AppFixture.h"
+#include "records/MainWindow.h"
 
+#include "AppFixture.h"
 #include "app/AppSettings.h"
 #include "app/BuildSettings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitTable.h"
 #include "platform/recorddb/RecordDb.h"
-#include "records/MainWindow.h"
 #include "records/RecordsDatabase.h"
 
 #include <QTest>

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "app/Accounts.h"
 #include "app/NewAccountWindow.h"
 #include "app/SignInWindow.h"
@@ -7,8 +6,8 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/recorddb/RecordDb.h"
 
-#include <QFileInfo>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -18,18 +17,21 @@ using Registration = AppFixture;
 
 TEST(StartsWithChineseChar, GbkAreaOfChineseCharactersOnly)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
         bool expected;
     } cases[] = {
-        {"\xB0\xA1", true},            // the first character of the area
-        {"\xF7\xFE" "abc", true},      // the last one
-        {"\xAF\xA1", false},           // full-width punctuation lead byte
-        {"\xA3\xC1", false},           // full-width letter
-        {"a\xD6\xD0", false},          // only in the second place
-        {" \xD6\xD0", false},          // a leading space
-        {"\xA1\xA1\xD6\xD0", false},   // a leading full-width space
-        {"\xB0\xA0", false},           // second byte below the area
+        {"\xB0\xA1", true}, // the first character of the area
+        {"\xF7\xFE"
+         "abc",
+         true},                      // the last one
+        {"\xAF\xA1", false},         // full-width punctuation lead byte
+        {"\xA3\xC1", false},         // full-width letter
+        {"a\xD6\xD0", false},        // only in the second place
+        {" \xD6\xD0", false},        // a leading space
+        {"\xA1\xA1\xD6\xD0", false}, // a leading full-width space
+        {"\xB0\xA0", false},         // second byte below the area
         {"a", false},
         {"", false},
         {"   ", false},
@@ -41,8 +43,10 @@ TEST(StartsWithChineseChar, GbkAreaOfChineseCharactersOnly)
 
 TEST(RegistrationRules, RefusalsInTheirOrder)
 {
-    const std::string chinesePassword = "\xD6\xD0" "abcdef";
-    struct Case {
+    const std::string chinesePassword = "\xD6\xD0"
+                                        "abcdef";
+    struct Case
+    {
         std::string account;
         std::string password;
         std::string confirmation;
@@ -60,7 +64,7 @@ TEST(RegistrationRules, RefusalsInTheirOrder)
         {"user", std::string(21, 'a'), std::string(21, 'a'), "密码长度不能超过20位数"},
         {"user", "abcdef", "abcdeg", "两次输入的密码不相同"},
         {"user", "abcdef", "abcdef", ""},
-        {"      ", "      ", "      ", ""},          // spaces are neither empty nor short
+        {"      ", "      ", "      ", ""}, // spaces are neither empty nor short
         {std::string(20, 'a'), std::string(20, 'b'), std::string(20, 'b'), ""},
         {"\xD6\xD0\xCE\xC4", "abcdef", "abcdef", ""}, // a Chinese name is fine
     };

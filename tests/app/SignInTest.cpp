@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "app/AppSettings.h"
 #include "app/CredentialCodec.h"
 #include "app/SignInWindow.h"
@@ -55,16 +54,14 @@ TEST_F(SignIn, RightAccountAndPasswordLoadTheMainWindowAndDropTheSignInWindow)
 TEST_F(SignIn, WrongAttemptsAreRefusedAndLeaveTheWindowAsItWas)
 {
     const std::string ini = SettingsBytes();
-    struct Case {
+    struct Case
+    {
         std::string account;
         std::string password;
     } cases[] = {
-        {"alice", "secret2"},
-        {"Alice", "secret1"},   // letter case counts
-        {"alice", "Secret1"},
-        {"", ""},
-        {"bob", "secret1"},
-        {"alice", "secret1" + std::string(20, 'x')},
+        {"alice", "secret2"}, {"Alice", "secret1"}, // letter case counts
+        {"alice", "Secret1"}, {"", ""},
+        {"bob", "secret1"},   {"alice", "secret1" + std::string(20, 'x')},
     };
     for (const Case &c : cases) {
         KitTestSeam::ClearShown();

@@ -1,9 +1,8 @@
+#include "TestSupport.h"
 #include "app/Accounts.h"
 #include "app/AppSettings.h"
 #include "app/AppState.h"
 #include "platform/recorddb/RecordDb.h"
-
-#include "TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
+#include "records/RecordsDatabase.h"
+
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/BuildSettings.h"
 #include "platform/kit/KitTable.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/recorddb/RecordDb.h"
-#include "records/RecordsDatabase.h"
-
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,8 @@ TEST_F(RecordsDatabase, OverlongCellIsRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(SaveRecords(state, table, nullptr));
     std::string before = ReadWholeFile(state.RecordsDatabasePath());
 
-    struct Case {
+    struct Case
+    {
         int column;
         int bytes;
         const char *title;

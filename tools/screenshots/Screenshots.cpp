@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 
 namespace {
@@ -34,7 +33,8 @@ void Grab(QWidget *window, const QString &file)
 void AddEntries(AppState &state)
 {
     const char *entries[][8] = {
-        {"邮箱", "zhang.san", "Mail#2026", "13800000000", "zhang.san@example.invalid", "工作邮箱", "", "https://mail.example.invalid"},
+        {"邮箱", "zhang.san", "Mail#2026", "13800000000", "zhang.san@example.invalid", "工作邮箱", "",
+         "https://mail.example.invalid"},
         {"购物", "zhangsan88", "Shop!8848", "13800000000", "", "常用地址：北京", "", "https://shop.example.invalid"},
         {"游戏", "sanzhang", "Play2026", "", "zhang.san@example.invalid", "", "周末玩", "/usr/games/gnome-mines"},
         {"银行", "6222 0000 0000", "Bank$pin", "13800000000", "", "储蓄卡", "柜台开户", ""},
