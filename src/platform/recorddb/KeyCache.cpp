@@ -24,16 +24,15 @@ int derivations = 0;
 // A per-process key for hashing passwords, so that what the cache keeps cannot be checked against guesses offline.
 const SecureKey &HashKey()
 {
-    static SecureKey key;
-    static const bool filled = [] {
-        if (key.IsValid()) {
-            randombytes_buf(key.Writable(), SecureKey::size);
-            key.Seal();
+    static const std::unique_ptr<SecureKey> key = [] {
+        auto made = std::make_unique<SecureKey>();
+        if (made->IsValid()) {
+            randombytes_buf(made->Writable(), SecureKey::size);
+            made->Seal();
         }
-        return true;
+        return made;
     }();
-    (void)filled;
-    return key;
+    return *key;
 }
 
 template <typename T> void AppendBytes(std::string &out, const T &value)

@@ -39,7 +39,8 @@ std::vector<FieldInf> FieldsUpToEmptyName(const std::vector<FieldInf> &fields)
 
 bool Save(const std::string &path, const RecordTable &table, const FileKey &key)
 {
-    return RecordImage::Build(table, [&](std::string_view image) { return RecordFile::Write(path, key, image); });
+    return RecordImage::Build(table,
+                              [&](char *image, std::size_t size) { return RecordFile::Write(path, key, image, size); });
 }
 
 std::unique_ptr<OpenDatabase> Load(const std::string &path, const std::string &password)

@@ -81,6 +81,20 @@ std::optional<QByteArray> ReadBytes(const std::string &path)
     return bytes;
 }
 
+// Fills the header, encrypts the payload where it lies and puts the authentication tag in tag.
+void SealInPlace(const FileKey &key, unsigned char *header, unsigned char *payload, std::size_t size,
+                 unsigned char *tag)
+{
+    WriteHeader(header, key.params);
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(payload, tag, nullptr, payload, size, header, headerSize,
+                                                        nullptr, header + nonceOffset, key.key->Data());
+}
+
+bool WriteAll(QSaveFile &file, const void *data, std::size_t size)
+{
+    return file.write(static_cast<const char *>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+}
+
 } // namespace
 
 namespace RecordFile {
@@ -136,25 +150,25 @@ std::optional<Payload> Read(const std::string &path, const std::string &password
 
 QByteArray Seal(const FileKey &key, std::string_view payload)
 {
-    const std::size_t total = headerSize + payload.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES;
-    QByteArray bytes(static_cast<qsizetype>(total), Qt::Uninitialized);
+    constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    QByteArray bytes(static_cast<qsizetype>(headerSize + payload.size() + tagSize), Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(bytes.data());
-    WriteHeader(out, key.params);
-    unsigned long long cipherSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(out + headerSize, &cipherSize,
-                                               reinterpret_cast<const unsigned char *>(payload.data()), payload.size(),
-                                               out, headerSize, nullptr, out + nonceOffset, key.key->Data());
+    std::memcpy(out + headerSize, payload.data(), payload.size());
+    SealInPlace(key, out, out + headerSize, payload.size(), out + headerSize + payload.size());
     return bytes;
 }
 
-bool Write(const std::string &path, const FileKey &key, std::string_view payload)
+bool Write(const std::string &path, const FileKey &key, char *payload, std::size_t size)
 {
     if (!key.key || !EnsureSodium()) {
         return false;
     }
-    const QByteArray bytes = Seal(key, payload);
+    unsigned char header[headerSize];
+    unsigned char tag[crypto_aead_xchacha20poly1305_ietf_ABYTES];
+    SealInPlace(key, header, reinterpret_cast<unsigned char *>(payload), size, tag);
     QSaveFile file(FromGbk(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && WriteAll(file, header, sizeof(header)) && WriteAll(file, payload, size) &&
+           WriteAll(file, tag, sizeof(tag)) && file.commit();
 }
 
 } // namespace RecordFile

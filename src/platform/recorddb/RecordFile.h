@@ -44,8 +44,9 @@ std::optional<Payload> Read(const std::string &path, const std::string &password
 // The file's bytes for the payload, encrypted under a fresh nonce; the key must be valid.
 QByteArray Seal(const FileKey &key, std::string_view payload);
 
-// Seals the payload and replaces the file with it atomically; false when that fails, leaving the
+// Seals the payload, encrypting it in place (no copy of a large image, and no clear text left in the buffer), and
+// replaces the file with it atomically; false when that fails, leaving the
 // earlier file as it was.
-bool Write(const std::string &path, const FileKey &key, std::string_view payload);
+bool Write(const std::string &path, const FileKey &key, char *payload, std::size_t size);
 
 } // namespace RecordFile

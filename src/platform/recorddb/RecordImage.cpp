@@ -177,14 +177,25 @@ bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
 
 namespace RecordImage {
 
-bool Build(const RecordTable &table, const std::function<bool(std::string_view image)> &use)
+// A little more than the image of the table will take, so that the in-memory file rarely has to grow (and be
+// copied) while it is written.
+sqlite3_int64 ImageSizeEstimate(const RecordTable &table)
+{
+    const auto values = static_cast<sqlite3_int64>(table.ValueBytes());
+    const sqlite3_int64 perRecord = 16 + 2 * static_cast<sqlite3_int64>(table.FieldCount());
+    return values + values / 8 + perRecord * table.RecordCount() + (64 << 10);
+}
+
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
 {
     // An empty growable in-memory file as the main database, so that the finished image can be used where it lies
     // instead of being copied out page by page.
     Db db = OpenMemoryDb();
-    if (!db || sqlite3_deserialize(db.get(), "main", nullptr, 0, 0,
-                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
-        return false;
+    const sqlite3_int64 capacity = ImageSizeEstimate(table);
+    auto *buffer = db ? static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity))) : nullptr;
+    if (!buffer || sqlite3_deserialize(db.get(), "main", buffer, 0, capacity,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+        return false; // the buffer is freed by SQLite also when the deserialize fails
     }
     bool built = CreateSchema(db.get(), table.FieldCount()) &&
                  sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -195,7 +206,7 @@ bool Build(const RecordTable &table, const std::function<bool(std::string_view i
     if (!image) {
         return false;
     }
-    bool used = use(std::string_view(reinterpret_cast<const char *>(image), static_cast<std::size_t>(size)));
+    bool used = use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
     sodium_memzero(image, static_cast<std::size_t>(size));
     return used;
 }

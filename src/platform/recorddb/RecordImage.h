@@ -5,15 +5,14 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 // The payload of a record file: a serialized SQLite database with a table "fields" (no, name, type, width) and a
 // table "records" (no, deleted, f1 ... fn), field values and names as BLOBs since they are GBK bytes, not UTF-8.
 namespace RecordImage {
 
-// Builds the serialized database and hands it to use, which may read it only during the call; the image is wiped
-// afterwards. False when SQLite fails (out of memory), else what use returns.
-bool Build(const RecordTable &table, const std::function<bool(std::string_view image)> &use);
+// Builds the serialized database and hands it to use, which may read and overwrite it (encrypt it in place) only
+// during the call; the buffer is wiped afterwards. False when SQLite fails (out of memory), else what use returns.
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use);
 
 // The table held by a serialized database; nullopt when it is not one this engine wrote. The image is read in
 // place (SQLite needs a writable buffer even to read it) and stays unchanged.

@@ -30,6 +30,7 @@ public:
     // Direct access by 0-based record index and 1-based field number, for saving; valid until the next change.
     std::string_view Value(std::size_t record, int fieldNo) const;
     bool IsDeleted(std::size_t record) const { return deleted[record] != 0; }
+    std::size_t ValueBytes() const { return bytes.size() - wasted; } // of all values together
 
     // Appends a record as read from a file (one value per field); values are fitted to the widths again, so that a
     // file can't break them.
