@@ -12,14 +12,15 @@ std::string_view UpToFirstZero(std::string_view text)
 
 } // namespace
 
-std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, int startPos)
+std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, int startPos,
+                        bool ignoreCase)
 {
-    const int start = TextFind(text, startMarker, startPos, true);
+    const int start = TextFind(text, startMarker, startPos, ignoreCase);
     if (start == -1) {
         return {};
     }
     const int first = start + TextLength(startMarker);
-    const int end = TextFind(text, endMarker, first, true);
+    const int end = TextFind(text, endMarker, first, ignoreCase);
     if (end == -1) {
         return {};
     }

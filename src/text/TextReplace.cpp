@@ -2,6 +2,7 @@
 
 #include "text/Encoding.h"
 #include "text/GbkString.h"
+#include "text/TextConvert.h"
 
 namespace {
 
@@ -47,14 +48,5 @@ std::string ExtractArticle(std::string_view text, std::string_view startMarker, 
     const std::string &quoteToken = Gbk("#引号");
     const std::string start = TextReplaceAll(startMarker, quoteToken, "\"");
     const std::string end = TextReplaceAll(endMarker, quoteToken, "\"");
-    const int startAt = TextFind(text, start, startPos, ignoreCase);
-    if (startAt == -1) {
-        return {};
-    }
-    const int first = startAt + TextLength(start);
-    const int endAt = TextFind(text, end, first, ignoreCase);
-    if (endAt == -1) {
-        return {};
-    }
-    return TextMiddle(text, first, endAt - first);
+    return TextBetween(text, start, end, startPos, ignoreCase);
 }
