@@ -27,7 +27,7 @@ for _ in $(seq 50); do
 done
 DISPLAY="$display" openbox > /dev/null 2>&1 &
 wm_pid=$!
-x11vnc -display "$display" -localhost -rfbport "$port" -forever -shared -nopw -quiet > /dev/null 2>&1 &
+x11vnc -display "$display" -localhost -noipv6 -rfbport "$port" -forever -shared -nopw -quiet > /dev/null 2>&1 &
 vnc_pid=$!
 cat <<MSG
 Vodiviv runs on the virtual display $display.

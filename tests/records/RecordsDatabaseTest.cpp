@@ -7,6 +7,7 @@
 #include "platform/kit/KitTestSeam.h"
 #include "platform/recorddb/RecordDb.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(RecordsDatabase, FileNameFieldsAndPasswordFollowTheAccount)
         EXPECT_EQ(fields[i].name, Gbk(names[i]));
         EXPECT_EQ(fields[i].width, widths[i]);
     }
+}
+
+TEST_F(RecordsDatabase, ChineseAccountNameNamesTheFileInTheFileSystemsEncoding)
+{
+    state.signedInAccount = Gbk("张三");
+    ASSERT_TRUE(CreateRecordsDatabase(state));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder.File("张三data.edb"))));
+    AddRow({"a", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(SaveRecords(state, table, nullptr));
+    table.DeleteAllRows();
+    ASSERT_TRUE(LoadRecords(state, table));
+    EXPECT_EQ(table.RowCount(), 1);
 }
 
 TEST_F(RecordsDatabase, CreateLeavesAnExistingFileAlone)

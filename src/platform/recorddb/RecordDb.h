@@ -15,7 +15,8 @@ struct FieldInf
 // The record database engine: password-protected files of named fixed-width text fields, with one list of open
 // databases and one current database, each with its current record.
 //
-// - Paths are GBK texts like every text of the program; two paths name the same database when they are equal
+// - Paths are the file system's own names (UTF-8), like every path of the program; two paths name the same database
+// when they are equal
 //   ignoring the case of ASCII letters (Close, IsOpen, MakeCurrent and the already-open check of Open).
 // - Every field holds text, whatever its type number: a value longer than the field's width in bytes is cut to
 //   the width, never leaving the first byte of a double-byte character at the end (so a cut can keep one byte

@@ -1,6 +1,5 @@
 #include "platform/recorddb/RecordFile.h"
 
-#include "text/Encoding.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -70,7 +69,7 @@ std::optional<KdfParams> ReadHeader(const unsigned char *header)
 
 std::optional<QByteArray> ReadBytes(const std::string &path)
 {
-    QFile file(FromGbk(path));
+    QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize) {
         return std::nullopt;
     }
@@ -166,7 +165,7 @@ bool Write(const std::string &path, const FileKey &key, char *payload, std::size
     unsigned char header[headerSize];
     unsigned char tag[crypto_aead_xchacha20poly1305_ietf_ABYTES];
     SealInPlace(key, header, reinterpret_cast<unsigned char *>(payload), size, tag);
-    QSaveFile file(FromGbk(path));
+    QSaveFile file(QString::fromStdString(path));
     return file.open(QIODevice::WriteOnly) && WriteAll(file, header, sizeof(header)) && WriteAll(file, payload, size) &&
            WriteAll(file, tag, sizeof(tag)) && file.commit();
 }
