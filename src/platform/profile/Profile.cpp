@@ -1,10 +1,10 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/system/AtomicFile.h"
 #include "text/GbkString.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -171,15 +171,7 @@ std::optional<std::string> LoadFile(const QString &path)
 
 bool SaveFile(const QString &path, const std::string &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path.toStdString(), content);
 }
 
 // True when the reader finds the delimiter written after name right there: the name holds no delimiter of its own

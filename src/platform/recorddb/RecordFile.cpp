@@ -1,8 +1,8 @@
 #include "platform/recorddb/RecordFile.h"
 
+#include "platform/system/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdint>
 #include <cstring>
 #include <sodium.h>
@@ -89,11 +89,6 @@ void SealInPlace(const FileKey &key, unsigned char *header, unsigned char *paylo
                                                         nullptr, header + nonceOffset, key.key->Data());
 }
 
-bool WriteAll(QSaveFile &file, const void *data, std::size_t size)
-{
-    return file.write(static_cast<const char *>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
-}
-
 } // namespace
 
 namespace RecordFile {
@@ -165,9 +160,9 @@ bool Write(const std::string &path, const FileKey &key, char *payload, std::size
     unsigned char header[headerSize];
     unsigned char tag[crypto_aead_xchacha20poly1305_ietf_ABYTES];
     SealInPlace(key, header, reinterpret_cast<unsigned char *>(payload), size, tag);
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && WriteAll(file, header, sizeof(header)) && WriteAll(file, payload, size) &&
-           WriteAll(file, tag, sizeof(tag)) && file.commit();
+    return WriteFileAtomically(path, {std::string_view(reinterpret_cast<const char *>(header), sizeof(header)),
+                                      std::string_view(payload, size),
+                                      std::string_view(reinterpret_cast<const char *>(tag), sizeof(tag))});
 }
 
 } // namespace RecordFile

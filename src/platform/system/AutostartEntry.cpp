@@ -1,11 +1,11 @@
 #include "platform/system/AutostartEntry.h"
 
+#include "platform/system/AtomicFile.h"
 #include "text/Encoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -71,15 +71,7 @@ bool WriteEntry(const QString &path, const QByteArray &text)
     if (!QDir().mkpath(QFileInfo(path).path())) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path.toStdString(), std::string_view(text.constData(), text.size()));
 }
 
 bool RemoveEntry(const QString &path)
