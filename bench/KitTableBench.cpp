@@ -70,7 +70,7 @@ std::unique_ptr<KitTable> MakeRecordsTable()
                             "绑定邮箱", "账号信息备注1", "账号信息备注2", "网址", " "};
     const int widths[] = {50, 100, 100, 120, 100, 120, 150, 100, 120, 70};
     for (int column = 0; column < 10; ++column) {
-        table->InsertColumn(widths[column], Gbk(titles[column]), column == 9 ? KitTable::LinkColumn : 0);
+        table->InsertColumn(widths[column], ConvertUtf8ToGbk(titles[column]), column == 9 ? KitTable::LinkColumn : 0);
     }
     table->SetRowHeight(30);
     table->show();

@@ -1,17 +1,21 @@
 // Start to the sign-in window, sign-in to the filled table, and a save, on a folder made for each figure.
-#include "app/Accounts.h"
-#include "app/AppState.h"
-#include "app/ProgramEntry.h"
-#include "app/SignInWindow.h"
+#include "accounts/SignInWindow.h"
+#include "app/Program.h"
+#include "core/AccountsDatabase.h"
+#include "core/AppState.h"
+#include "core/Paths.h"
+#include "core/RecordsStore.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitTable.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/RecordingServices.h"
 #include "records/MainWindow.h"
-#include "records/RecordsDatabase.h"
+#include "records/RecordsTable.h"
+#include "text/Encoding.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,18 +28,18 @@ struct PreparedFolder
     QTemporaryDir dir;
     RecordingServices services;
     AppState state;
+    Program program{state, [] {}};
 
     explicit PreparedFolder(int records)
     {
         state.programFolder = dir.path().toStdString();
+        state.executablePath = state.programFolder + "/Vodiviv";
         state.services = &services;
-        state.quit = [] {};
-        FirstRunSetup(state, nullptr);
-        AppendAccount(state, "alice", "secret1");
+        FirstRunSetup(state);
+        RegisterAccount(state, "alice", "secret1");
         state.signedInAccount = "alice";
         state.passwordPrefix = "secret1";
-        CreateRecordsDatabase(state);
-        RecordDb::Open(state.RecordsDatabasePath(), state.RecordsKey());
+        RecordDb::Open(RecordsDatabasePath(state), RecordsKey(state));
         for (int i = 0; i < records; ++i) {
             RecordDb::AppendBlank();
             const std::string n = std::to_string(i);
@@ -48,15 +52,20 @@ struct PreparedFolder
             RecordDb::WriteField(7, Gbk("备注二"));
             RecordDb::WriteField(8, "https://example.invalid/" + n);
         }
-        RecordDb::Close(state.RecordsDatabasePath());
+        RecordDb::Close(RecordsDatabasePath(state));
     }
 
     void CloseWindows()
     {
-        state.rowMenu.reset();
-        state.maskedRowMenu.reset();
+        // Pop-up menus are top-level widgets with a parent window, which deletes them itself.
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            delete window;
+            windows.emplace_back(window);
+        }
+        for (const QPointer<QWidget> &window : windows) {
+            if (window && !window->parent()) {
+                delete window.data();
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -73,9 +82,9 @@ void BM_StartToSignInWindow(benchmark::State &bench)
 {
     PreparedFolder folder(0);
     for (auto _ : bench) {
-        StartProgram(folder.state);
+        folder.program.Start();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(folder.state.signInWindow->isVisible());
+        benchmark::DoNotOptimize(folder.program.Window(WindowId::SignIn)->isVisible());
         bench.PauseTiming();
         folder.CloseWindows();
         bench.ResumeTiming();
@@ -92,13 +101,13 @@ void BM_SignInToFilledTable(benchmark::State &bench)
     PreparedFolder folder(records);
     for (auto _ : bench) {
         bench.PauseTiming();
-        StartProgram(folder.state);
-        auto *signIn = static_cast<SignInWindow *>(folder.state.signInWindow.data());
+        folder.program.Start();
+        auto *signIn = static_cast<SignInWindow *>(folder.program.Window(WindowId::SignIn));
         signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_账户"))->SetText("alice");
         signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("secret1");
         bench.ResumeTiming();
         signIn->SignIn();
-        auto *main = static_cast<MainWindow *>(folder.state.mainWindow.data());
+        auto *main = static_cast<MainWindow *>(folder.program.Window(WindowId::Main));
         QCoreApplication::processEvents();
         if (!main || main->Table()->RowCount() != records) {
             bench.SkipWithError("the table was not filled");
@@ -118,9 +127,9 @@ void BM_SaveRecords(benchmark::State &bench)
     PreparedFolder folder(records);
     KitTable table(nullptr, QStringLiteral("table"), QRect(0, 0, 800, 400));
     SetUpRecordsTable(table);
-    LoadRecords(folder.state, table);
+    AppendRowsToTable(table, LoadRecordRows(folder.state).rows, nullptr);
     for (auto _ : bench) {
-        if (!SaveRecords(folder.state, table, nullptr)) {
+        if (SaveRecordRows(folder.state, RowsOfTable(table)).status != RecordsSave::Status::Saved) {
             bench.SkipWithError("save failed");
             break;
         }

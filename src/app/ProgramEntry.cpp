@@ -1,7 +1,9 @@
 #include "app/ProgramEntry.h"
 
-#include "app/AppState.h"
-#include "app/SignInWindow.h"
+#include "app/Program.h"
+#include "core/AppState.h"
+#include "core/Environment.h"
+#include "core/SessionSecrets.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitSkin.h"
 #include "platform/recorddb/RecordDb.h"
@@ -9,27 +11,6 @@
 #include "text/SystemMessage.h"
 
 #include <QApplication>
-#include <QDir>
-
-namespace {
-
-// The executable's folder unless VODIVIV_HOME names another.
-std::string ProgramFolder()
-{
-    QString folder = qEnvironmentVariable("VODIVIV_HOME");
-    if (folder.isEmpty()) {
-        folder = QCoreApplication::applicationDirPath();
-    }
-    return QDir::cleanPath(QDir(folder).absolutePath()).toStdString();
-}
-
-} // namespace
-
-void StartProgram(AppState &state)
-{
-    state.loadSignInWindow = [&state] { state.Load<SignInWindow>(state.signInWindow, state); };
-    state.loadSignInWindow();
-}
 
 int ProgramEntry(int argc, char **argv)
 {
@@ -40,19 +21,21 @@ int ProgramEntry(int argc, char **argv)
     SetSystemMessageSink(
         [](const std::string &title, const std::string &text) { KitMessageBox::ShowSystemStop(nullptr, title, text); });
 
-    DesktopServices services;
     int exitCode = 0;
     {
         AppState state;
-        state.programFolder = ProgramFolder();
+        SetUpFromEnvironment(state, QCoreApplication::applicationDirPath().toStdString(),
+                             QCoreApplication::applicationFilePath().toStdString());
+        DesktopServices services(AutostartVariables());
         state.services = &services;
-        state.quit = [] {
+        Program program(state, [] {
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        };
-        StartProgram(state);
-        exitCode = state.loadedWindows > 0 ? QApplication::exec() : 0;
+        });
+        program.Start();
+        exitCode = QApplication::exec();
         RecordDb::CloseAll();
+        WipeSessionSecrets(state);
     }
     SetSystemMessageSink(nullptr);
     return exitCode;

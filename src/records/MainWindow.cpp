@@ -1,7 +1,10 @@
 #include "records/MainWindow.h"
 
-#include "app/AppSettings.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
+#include "core/Navigator.h"
+#include "core/RecordsStore.h"
+#include "core/SessionSecrets.h"
+#include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
@@ -9,44 +12,31 @@
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitPopupMenu.h"
 #include "platform/kit/KitTable.h"
-#include "platform/recorddb/RecordDb.h"
 #include "platform/system/Waits.h"
-#include "records/RecordsDatabase.h"
-#include "settings/HelpWindow.h"
+#include "records/RecordsTable.h"
+#include "text/Encoding.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
 namespace {
 
-KitButton *MakeButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
+template <std::size_t N, std::size_t M>
+KitButton *MakeButton(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
 {
     return new KitButton(parent, QString::fromUtf8(name), Gbk(caption), place);
 }
 
-KitLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, const QRect &place)
+template <std::size_t N, std::size_t M>
+KitLabel *MakeLabel(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
 {
     return new KitLabel(parent, QString::fromUtf8(name), Gbk(caption), place);
 }
 
-// The two pop-up menus live for the whole run: the first main window fills them, later ones reuse them.
-void BuildMenus(AppState &state)
-{
-    if (state.rowMenu) {
-        return;
-    }
-    state.rowMenu = std::make_unique<KitPopupMenu>();
-    for (const char *item : {"删除", "新建一行", "取消所有选中", "重新排序", "保存"}) {
-        state.rowMenu->AddItem(Gbk(item));
-    }
-    state.maskedRowMenu = std::make_unique<KitPopupMenu>();
-    state.maskedRowMenu->AddItem(Gbk("取消所有选中"));
-}
-
 } // namespace
 
-MainWindow::MainWindow(AppState &state)
-    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state),
+MainWindow::MainWindow(AppState &state, Navigator &navigator)
+    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator),
       table(new KitTable(this, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420))),
       cellEditor(new KitEditBox(this, QStringLiteral("编辑框EX1输入框"), QRect(256, 2, 328, 16))),
       exportButton(MakeButton(this, "按钮EX1导出账号密码", "导出账号密码", QRect(32, 473, 96, 32))),
@@ -75,26 +65,14 @@ MainWindow::MainWindow(AppState &state)
             [this](int, int, const QPoint &globalPos) { PopUpRowMenu(globalPos); });
 }
 
-MainWindow::~MainWindow()
-{
-    // The windows that belong to the main window go with it; help and change log stay.
-    if (state.splashWindow) {
-        state.splashWindow->deleteLater();
-    }
-}
-
 void MainWindow::Create()
 {
     move(50, 50);
     show();
     PlayEffect(-6);
-    if (state.signInWindow) {
-        state.signInWindow->hide();
-    }
-    if (state.splashWindow) {
-        state.splashWindow->show();
-    }
-    BuildMenus(state);
+    navigator.Hide(WindowId::SignIn);
+    navigator.Show(WindowId::Splash);
+    BuildRowMenus();
     SetUpRecordsTable(*table);
     cellEditor->hide();
     if (hidePasswordsBox->IsChecked()) {
@@ -103,45 +81,103 @@ void MainWindow::Create()
         }
     }
     readButton->setEnabled(false);
+    QPointer<MainWindow> self(this);
     LoadRecordsAtStart();
-    if (state.splashWindow) {
-        state.splashWindow->hide();
-    }
-    if (state.signInWindow) {
-        state.signInWindow->deleteLater();
-    }
-}
-
-// Opens the records database to count its records; with records, a short pause that keeps the windows alive,
-// then the load. No database is left open either way.
-void MainWindow::LoadRecordsAtStart()
-{
-    const std::string path = state.RecordsDatabasePath();
-    if (!RecordDb::Open(path, state.RecordsKey())) {
+    // The pause and the boxes of the load let the user close the window or sign out meanwhile.
+    if (!self) {
         return;
     }
-    if (RecordDb::RecordCount() == 0) {
-        RecordDb::Close(path);
+    navigator.Hide(WindowId::Splash);
+    navigator.Destroy(WindowId::SignIn);
+}
+
+void MainWindow::BuildRowMenus()
+{
+    rowMenu = new KitPopupMenu(this);
+    for (const std::string *item :
+         {&Gbk("删除"), &Gbk("新建一行"), &Gbk("取消所有选中"), &Gbk("重新排序"), &Gbk("保存")}) {
+        rowMenu->AddItem(*item);
+    }
+    maskedRowMenu = new KitPopupMenu(this);
+    maskedRowMenu->AddItem(Gbk("取消所有选中"));
+}
+
+// Reads the records before the short pause that keeps the windows alive, so that no database is open while other
+// handlers run; then fills the table.
+void MainWindow::LoadRecordsAtStart()
+{
+    RecordsLoad load = LoadRecordRows(state);
+    state.recordsUnreadable = load.status == RecordsLoad::Status::Unreadable;
+    QPointer<MainWindow> self(this);
+    if (state.recordsUnreadable) {
+        KitMessageBox::Show(this, Gbk("提示 :"),
+                            Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）。为了不覆盖它，"
+                                "本次登录不能保存表格内容；记录文件没有任何改动"),
+                            {Gbk("确认")});
+        return;
+    }
+    if (load.rows.empty()) {
         return;
     }
     WaitProcessingEvents(500);
-    LoadRecords(state, *table);
+    if (!self) {
+        return;
+    }
+    AppendRowsToTable(*table, std::move(load.rows), nullptr);
 }
 
-bool MainWindow::CanClose()
+bool MainWindow::SaveTable()
+{
+    if (state.recordsUnreadable) {
+        KitMessageBox::Show(this, Gbk("提示 :"),
+                            Gbk("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"),
+                            {Gbk("确认")});
+        return false;
+    }
+    const RecordsSave save = SaveRecordRows(state, RowsOfTable(*table));
+    switch (save.status) {
+    case RecordsSave::Status::Saved:
+        break;
+    case RecordsSave::Status::Overlong:
+        KitMessageBox::Show(this, Gbk("提示 :"), save.message, {Gbk("确认")});
+        return false;
+    case RecordsSave::Status::Unreadable:
+        KitMessageBox::Show(this, Gbk("提示 :"), Gbk("无法打开记录数据库，保存失败。表格内容没有丢失，请勿关闭程序"),
+                            {Gbk("确认")});
+        return false;
+    case RecordsSave::Status::WriteFailed:
+        KitMessageBox::Show(this, Gbk("提示 :"),
+                            Gbk("写入记录数据库文件失败（磁盘已满或文件夹不可写），保存失败。以前保存的内容没有改变"),
+                            {Gbk("确认")});
+        return false;
+    }
+    state.changeCount = 0;
+    KitMessageBox::Show(this, Gbk("提示 :"), Gbk("保存成功"), {Gbk("确认")}, 0, 1000);
+    return true;
+}
+
+bool MainWindow::AskToSaveChanges()
 {
     if (state.changeCount == 0) {
         return true;
     }
+    QPointer<MainWindow> self(this);
     const int answer = KitMessageBox::Show(this, Gbk("提示 :"), Gbk("是否保存当前表格内容？"),
                                            {Gbk("保存并关闭"), Gbk("不保存并关闭"), Gbk("取消")});
+    if (!self) {
+        return false;
+    }
     if (answer == 1) {
-        state.saveAccepted = true;
         hidePasswordsBox->SetChecked(false);
-        state.saveAccepted = SaveRecords(state, *table, this);
-        return state.saveAccepted;
+        state.saveAccepted = SaveTable();
+        return self && state.saveAccepted;
     }
     return answer == 2;
+}
+
+bool MainWindow::CanClose()
+{
+    return AskToSaveChanges();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -167,25 +203,33 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::PopUpRowMenu(const QPoint &globalPos)
 {
-    KitPopupMenu *menu = hidePasswordsBox->IsChecked() ? state.maskedRowMenu.get() : state.rowMenu.get();
+    KitPopupMenu *menu = hidePasswordsBox->IsChecked() ? maskedRowMenu : rowMenu;
     if (menu) {
         menu->Popup(globalPos);
     }
 }
 
-// Sign-out drops unsaved changes without asking and brings the sign-in window back without automatic sign-in.
+// Sign-out asks the close question first when there are unsaved changes ("取消" keeps the user signed in), then
+// brings the sign-in window back without automatic sign-in.
 void MainWindow::OnSignOutClicked()
 {
-    if (AppSettings::IsOn(state, "是否保存", "自动登录")) {
-        AppSettings::SetSwitch(state, "是否保存", "自动登录", false);
+    if (!AskToSaveChanges()) {
+        return;
     }
-    if (state.loadSignInWindow) {
-        state.loadSignInWindow();
+    if (Settings::AutoSignIn(state) && !Settings::SetAutoSignIn(state, false)) {
+        KitMessageBox::Show(this, Gbk("提示 :"), Gbk("无法写入配置文件，下次启动仍会自动登录"), {Gbk("确认")});
     }
+    WipeSessionSecrets(state);
+    QPointer<MainWindow> self(this);
+    navigator.Load(WindowId::SignIn);
+    if (!self) {
+        return;
+    }
+    navigator.Show(WindowId::SignIn);
     deleteLater();
 }
 
 void MainWindow::OnHelpClicked()
 {
-    state.Load<HelpWindow>(state.helpWindow);
+    navigator.Load(WindowId::Help);
 }

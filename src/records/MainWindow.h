@@ -3,6 +3,7 @@
 #include "platform/kit/KitWindow.h"
 
 struct AppState;
+class Navigator;
 class KitButton;
 class KitCheckBox;
 class KitEditBox;
@@ -16,11 +17,13 @@ class MainWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(AppState &state);
-    ~MainWindow() override;
+    MainWindow(AppState &state, Navigator &navigator);
 
     // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.
     void Create();
+
+    // Writes the table to the records file and tells the user how that went; false when nothing was saved.
+    bool SaveTable();
 
     KitTable *Table() const { return table; }
 
@@ -35,10 +38,16 @@ private slots:
     void OnHelpClicked();
 
 private:
+    void BuildRowMenus();
     void LoadRecordsAtStart();
     void PopUpRowMenu(const QPoint &globalPos);
+    // The close question when there are unsaved changes; true when the window may go.
+    bool AskToSaveChanges();
 
     AppState &state;
+    Navigator &navigator;
+    KitPopupMenu *rowMenu = nullptr;
+    KitPopupMenu *maskedRowMenu = nullptr;
     KitTable *table;
     KitEditBox *cellEditor;
     KitButton *exportButton;

@@ -28,7 +28,7 @@ void ApplyWrapSetting(KitEditBox *box)
 } // namespace
 
 ReadingWindow::ReadingWindow(const Design &design, QWidget *parent)
-    : KitWindow(Gbk(design.title), design.width, design.height, parent),
+    : KitWindow(ConvertUtf8ToGbk(design.title), design.width, design.height, parent),
       logBox(new KitEditBox(this, QStringLiteral("编辑框EX1日志"), design.box, true)), clock(new QTimer(this)),
       grip(new QSizeGrip(this)), heightMargin(design.heightMargin), textResource(design.textResource)
 {
@@ -38,8 +38,6 @@ ReadingWindow::ReadingWindow(const Design &design, QWidget *parent)
     clock->setObjectName(QStringLiteral("时钟1"));
     clock->setInterval(clockIntervalMs);
     connect(clock, &QTimer::timeout, this, &ReadingWindow::OnClockTick);
-    Created();
-    clock->start();
 }
 
 void ReadingWindow::resizeEvent(QResizeEvent *event)
@@ -49,12 +47,14 @@ void ReadingWindow::resizeEvent(QResizeEvent *event)
     grip->raise();
 }
 
-void ReadingWindow::Created()
+void ReadingWindow::Create()
 {
     logBox->SetText(ReadGbkTextResource(textResource));
     logBox->SetReadOnly(true);
     ApplyWrapSetting(logBox);
     FitLogBox();
+    clock->start();
+    show();
 }
 
 void ReadingWindow::OnClockTick()

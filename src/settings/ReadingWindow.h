@@ -19,6 +19,9 @@ class ReadingWindow : public KitWindow
 public:
     KitEditBox *LogBox() const { return logBox; }
 
+    // The creation handler: fills the text box and shows the window.
+    void Create();
+
 protected:
     struct Design
     {
@@ -35,7 +38,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void Created();
     void OnClockTick();
 
 private:

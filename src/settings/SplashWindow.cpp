@@ -27,7 +27,6 @@ SplashWindow::SplashWindow(QWidget *parent)
     InitSettingsResources();
     picture->SetPicture(QStringLiteral(":/settings/splash.gif"));
     picture->Stop();
-    Created();
 }
 
 void SplashWindow::showEvent(QShowEvent *event)
@@ -42,8 +41,7 @@ void SplashWindow::hideEvent(QHideEvent *event)
     picture->Stop();
 }
 
-void SplashWindow::Created()
+void SplashWindow::Create()
 {
-    // Whatever was queued before the splash existed is handled now, so that the main window loads on a quiet queue.
     QCoreApplication::processEvents();
 }

@@ -13,12 +13,14 @@ class SplashWindow : public QWidget
 public:
     explicit SplashWindow(QWidget *parent = nullptr);
 
+    // The creation handler: lets what was queued before the splash existed be handled now, so that the main
+    // window loads on a quiet queue. It runs the event loop: callers check their own window afterwards.
+    void Create();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void Created();
-
     KitPicture *picture;
 };

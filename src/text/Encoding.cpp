@@ -1,9 +1,8 @@
 #include "text/Encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <iconv.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -101,7 +100,9 @@ bool GbkCanHold(const QString &text)
     return lossless;
 }
 
-const std::string &Gbk(const char *utf8Literal)
+namespace detail {
+
+const std::string &GbkOfLiteral(const char *utf8Literal)
 {
     static std::mutex mutex;
     static std::unordered_map<const char *, std::string> cache;
@@ -112,3 +113,5 @@ const std::string &Gbk(const char *utf8Literal)
     }
     return it->second;
 }
+
+} // namespace detail

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +18,14 @@ std::string ToGbk(const QString &text);
 // True when every character of text has a GBK form, so that ToGbk loses nothing.
 bool GbkCanHold(const QString &text);
 
-// A UTF-8 source literal as GBK bytes, converted once and cached for the life of the process.
-const std::string &Gbk(const char *utf8Literal);
+namespace detail {
+// The cache behind Gbk, keyed by the literal's address: only for string literals, which live as long as the process.
+const std::string &GbkOfLiteral(const char *utf8Literal);
+} // namespace detail
+
+// A UTF-8 source literal as GBK bytes, converted once and cached for the life of the process. It takes string
+// literals only (a pointer does not compile): texts made at run time go through ConvertUtf8ToGbk.
+template <std::size_t N> const std::string &Gbk(const char (&utf8Literal)[N])
+{
+    return detail::GbkOfLiteral(utf8Literal);
+}

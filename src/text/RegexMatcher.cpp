@@ -6,7 +6,7 @@
 
 namespace {
 
-void ShowRegexMessage(const char *utf8Text)
+template <std::size_t N> void ShowRegexMessage(const char (&utf8Text)[N])
 {
     ShowSystemMessage(Gbk("信息："), Gbk(utf8Text));
 }

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
-#include "app/Accounts.h"
-#include "app/AppSettings.h"
-#include "app/AppState.h"
+#include "core/AccountsDatabase.h"
+#include "core/AppState.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "platform/recorddb/RecordDb.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,14 +51,14 @@ TEST(FirstStart, MakesItsFilesInAnEmptyFolder)
     AppState state;
     state.programFolder = home.Path();
     const std::string autostart = config.File("autostart/Vodiviv.desktop");
-    const bool made = WaitForFiles({state.SettingsPath(), state.AccountsDatabasePath(), autostart}, 20000);
+    const bool made = WaitForFiles({SettingsPath(state), AccountsDatabasePath(state), autostart}, 20000);
     // The accounts database is made, then locked with its key: wait until it opens with the key the settings
     // file's stamp gives, as the program's next start will.
     bool opens = false;
     QDeadlineTimer deadline(20000);
     while (made && !opens && !deadline.hasExpired()) {
         BuildAccountsKey(state);
-        opens = RecordDb::Open(state.AccountsDatabasePath(), state.accountsKey);
+        opens = RecordDb::Open(AccountsDatabasePath(state), state.accountsKey);
         if (!opens) {
             QThread::msleep(100);
         }
@@ -67,14 +69,26 @@ TEST(FirstStart, MakesItsFilesInAnEmptyFolder)
     ASSERT_TRUE(made) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(opens);
     EXPECT_EQ(RecordDb::RecordCount(), 0);
-    RecordDb::Close(state.AccountsDatabasePath());
+    RecordDb::Close(AccountsDatabasePath(state));
     // It waits at the first-run notice.
     EXPECT_TRUE(stillRunning);
 
-    EXPECT_FALSE(AppSettings::Read(state, "建立日期", "日期").empty());
-    EXPECT_EQ(AppSettings::Read(state, "是否保存", "自动登录"), Gbk("否"));
-    EXPECT_EQ(AppSettings::Read(state, "是否开机启动", "是否开机启动"), Gbk("是"));
-    EXPECT_NE(ReadWholeFile(autostart).find("Exec="), std::string::npos);
+    EXPECT_FALSE(Settings::CreationStamp(state).empty());
+    EXPECT_FALSE(Settings::AutoSignIn(state));
+    EXPECT_TRUE(Settings::StartAtLogin(state));
+    // The entry starts this very executable on this very folder.
+    const std::string entry = ReadWholeFile(autostart);
+    const std::string exec =
+        "Exec=env \"VODIVIV_HOME=" + home.Path() + "\" \"" + std::string(VODIVIV_EXECUTABLE) + "\"\n";
+    EXPECT_NE(entry.find(exec), std::string::npos) << entry;
+    // Every file the program made is its owner's alone.
+    for (const std::string &path : {SettingsPath(state), AccountsDatabasePath(state), autostart}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
 }
 
 } // namespace

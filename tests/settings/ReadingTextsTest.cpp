@@ -73,7 +73,7 @@ TEST(ReadingTexts, HelpNamesEveryAddressKeyword)
     const std::string help = HelpText();
     for (const char *keyword :
          {"baidu", "百度", "qq", "空间", "微博", "weibo", "优酷", "youku", "乐视", "leshi", "淘宝", "taobao"}) {
-        EXPECT_NE(TextFind(help, Gbk(keyword)), -1) << keyword;
+        EXPECT_NE(TextFind(help, ConvertUtf8ToGbk(keyword)), -1) << keyword;
     }
 }
 

@@ -54,7 +54,7 @@ TEST_P(ReadingWindowTest, CreationShowsTheTextAtTheDesignPlace)
 {
     const ReadingCase &c = GetParam();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Title(), Gbk(c.title));
+    EXPECT_EQ(window->Title(), ConvertUtf8ToGbk(c.title));
     EXPECT_EQ(window->pos(), QPoint(50, 50));
     EXPECT_EQ(window->size(), c.size);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -133,10 +133,20 @@ TEST_P(ReadingWindowTest, CloseButtonDestroysTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadingWindowTest,
-                         ::testing::Values(ReadingCase{"Help", [] { return new HelpWindow; }, "使用帮助",
-                                                       QSize(744, 519), QRect(25, 31, 724, 469)},
-                                           ReadingCase{"ChangeLog", [] { return new ChangeLogWindow; }, "更新日志",
-                                                       QSize(726, 578), QRect(17, 32, 706, 498)}),
+                         ::testing::Values(ReadingCase{"Help",
+                                                       []() -> ReadingWindow * {
+                                                           auto *w = new HelpWindow;
+                                                           w->Create();
+                                                           return w;
+                                                       },
+                                                       "使用帮助", QSize(744, 519), QRect(25, 31, 724, 469)},
+                                           ReadingCase{"ChangeLog",
+                                                       []() -> ReadingWindow * {
+                                                           auto *w = new ChangeLogWindow;
+                                                           w->Create();
+                                                           return w;
+                                                       },
+                                                       "更新日志", QSize(726, 578), QRect(17, 32, 706, 498)}),
                          [](const ::testing::TestParamInfo<ReadingCase> &info) {
                              return std::string(info.param.name);
                          });

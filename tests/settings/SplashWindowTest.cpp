@@ -67,6 +67,8 @@ TEST(SplashWindowCreation, HandlesEventsPendingBeforeIt)
     QMetaObject::invokeMethod(
         &receiver, [&handled] { handled = true; }, Qt::QueuedConnection);
     SplashWindow splash;
+    EXPECT_FALSE(handled); // the constructor runs no event loop
+    splash.Create();
     EXPECT_TRUE(handled);
 }
 

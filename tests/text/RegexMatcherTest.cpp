@@ -65,7 +65,7 @@ TEST_F(RegexMessages, OnlyAsciiDigitsCount)
     // GBK; none is an ASCII digit.
     const char *othersUtf8 = "０１２３４５６７８９①⑴⒈ⅫⅰⅨ〇一二三";
     ASSERT_TRUE(GbkCanHold(QString::fromUtf8(othersUtf8)));
-    const std::string others = Gbk(othersUtf8);
+    const std::string others = ConvertUtf8ToGbk(othersUtf8);
     EXPECT_EQ(CountRegexMatches(others), 0);
     EXPECT_EQ(shown, std::vector<Message>{NoMatch()});
     shown.clear();

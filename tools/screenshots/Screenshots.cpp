@@ -44,7 +44,7 @@ void AddEntries(AppState &state)
     for (const auto &entry : entries) {
         const int row = table.AppendRow();
         for (int i = 0; i < 8; ++i) {
-            table.SetCellText(row, firstFieldColumn + i, Gbk(entry[i]));
+            table.SetCellText(row, firstFieldColumn + i, ConvertUtf8ToGbk(entry[i]));
         }
     }
     SaveRecords(state, table, nullptr);

@@ -81,7 +81,7 @@ std::unique_ptr<OpenDatabase> TakeOpen(const std::string &path)
 
 namespace RecordDb {
 
-bool Create(const std::string &path, const std::vector<FieldInf> &fields)
+bool Create(const std::string &path, const std::vector<FieldInf> &fields, const std::string &password)
 {
     std::vector<FieldInf> used = FieldsUpToEmptyName(fields);
     bool valid = !used.empty() && used.size() <= RecordTable::maxFields &&
@@ -90,7 +90,7 @@ bool Create(const std::string &path, const std::vector<FieldInf> &fields)
     if (!valid) {
         return false;
     }
-    auto key = RecordFile::NewKey(path, std::string());
+    auto key = RecordFile::NewKey(path, password);
     return key && Save(path, RecordTable(std::move(used)), *key);
 }
 

@@ -29,11 +29,11 @@ struct FieldInf
 //   atomically: a failed write leaves the earlier file whole.
 namespace RecordDb {
 
-// Writes a new database file with the fields of the list and no records, replacing an existing file; the new
-// database has the empty password. It is not left open. False on an empty list, more than 255 fields, a width
-// outside 1 to 1,048,576 bytes, or a failed write. A database open from that path stays open as it was, and a
-// close with changes writes it over the new file.
-bool Create(const std::string &path, const std::vector<FieldInf> &fields);
+// Writes a new database file with the fields of the list and no records, replacing an existing file, in one write
+// under the given password (the empty one by default). It is not left open. False on an empty list, more than 255
+// fields, a width outside 1 to 1,048,576 bytes, or a failed write. A database open from that path stays open as it was,
+// and a close with changes writes it over the new file.
+bool Create(const std::string &path, const std::vector<FieldInf> &fields, const std::string &password = {});
 
 // Opens the file and makes it current with its first record current. Fails on a wrong password, a damaged or
 // missing file, leaving no database current; fails on a file already open, leaving that file open and the

@@ -43,25 +43,39 @@ QString EscapeString(QString text)
     return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
-// Exec quoting: the whole path in double quotes with '"', '`', '$' and '\' backslash-escaped, '%' doubled so it
-// is no field code, and then the string escaping on top, so that any path runs as that one program.
-QString ExecValue(const QString &program)
+// Exec quoting: each argument in double quotes with '"', '`', '$' and '\' backslash-escaped and '%' doubled so it
+// is no field code; the string escaping goes on top of the whole line, so that any path runs as that one program.
+QString QuotedArgument(const QString &argument)
 {
     QString quoted;
-    for (QChar c : program) {
+    for (QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
             quoted += QLatin1Char('\\');
         }
         quoted += c;
     }
     quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return EscapeString(QLatin1Char('"') + quoted + QLatin1Char('"'));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray EntryText(const std::string &name, const std::string &data)
+// The program, started through env(1) with the given variables when there are any.
+QString ExecValue(const QString &program, const AutostartEnvironment &environment)
+{
+    QString line;
+    if (!environment.empty()) {
+        line = QStringLiteral("env");
+        for (const auto &[name, value] : environment) {
+            line += QLatin1Char(' ') + QuotedArgument(QString::fromStdString(name + "=" + value));
+        }
+        line += QLatin1Char(' ');
+    }
+    return EscapeString(line + QuotedArgument(program));
+}
+
+QByteArray EntryText(const std::string &name, const std::string &data, const AutostartEnvironment &environment)
 {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapeString(FromGbk(name)) +
-                   QStringLiteral("\nExec=") + ExecValue(FromGbk(data)) +
+                   QStringLiteral("\nExec=") + ExecValue(FromGbk(data), environment) +
                    QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
     return text.toUtf8();
 }
@@ -85,7 +99,8 @@ bool RemoveEntry(const QString &path)
 
 } // namespace
 
-bool SetAutostartEntry(const std::string &name, const std::string &data, bool remove)
+bool SetAutostartEntry(const std::string &name, const std::string &data, bool remove,
+                       const AutostartEnvironment &environment)
 {
     if (!IsSafeName(name)) {
         return false;
@@ -96,5 +111,10 @@ bool SetAutostartEntry(const std::string &name, const std::string &data, bool re
     if (data.empty() || HasControlCharacter(data)) {
         return false;
     }
-    return WriteEntry(EntryFile(name), EntryText(name, data));
+    for (const auto &[variable, value] : environment) {
+        if (!IsSafeName(variable) || variable.find('=') != std::string::npos || HasControlCharacter(value)) {
+            return false;
+        }
+    }
+    return WriteEntry(EntryFile(name), EntryText(name, data, environment));
 }

@@ -31,7 +31,7 @@ QUrl WebUrl(const QString &address)
 
 bool DesktopServices::SetAutostart(const std::string &name, const std::string &data, bool remove)
 {
-    return SetAutostartEntry(name, data, remove);
+    return SetAutostartEntry(name, data, remove, environment);
 }
 
 void DesktopServices::SetClipboardText(const std::string &gbk, bool secret)

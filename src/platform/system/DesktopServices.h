@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/AutostartEntry.h"
 #include "platform/system/SystemServices.h"
 
 // The real desktop: freedesktop autostart entries, the Qt clipboard, the desktop's URL handlers and programs
@@ -7,8 +8,14 @@
 class DesktopServices : public SystemServices
 {
 public:
+    // environment: the variables that the start-at-login entry sets for the program.
+    explicit DesktopServices(AutostartEnvironment environment = {}) : environment(std::move(environment)) {}
+
     bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
     void SetClipboardText(const std::string &gbk, bool secret) override;
     std::string ClipboardText() override;
     void OpenAddress(const std::string &gbk) override;
+
+private:
+    AutostartEnvironment environment;
 };

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         for (const char *caption : rowMenuItems) {
-            numbers.push_back(menu.AddItem(Gbk(caption)));
+            numbers.push_back(menu.AddItem(ConvertUtf8ToGbk(caption)));
         }
     }
     void TearDown() override { KitTestSeam::Disable(); }
@@ -36,7 +36,7 @@ TEST_F(KitPopupMenuTest, ItemsAreNumberedFromOneInOrder)
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
     ASSERT_EQ(menu.ItemCount(), 5);
     for (int item = 1; item <= 5; ++item) {
-        EXPECT_EQ(menu.ItemCaption(item), Gbk(rowMenuItems[item - 1])) << item;
+        EXPECT_EQ(menu.ItemCaption(item), ConvertUtf8ToGbk(rowMenuItems[item - 1])) << item;
     }
     EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("取消所有选中"));
     EXPECT_EQ(menu.ItemCaption(0), "");

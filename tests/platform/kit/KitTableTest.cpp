@@ -38,7 +38,7 @@ protected:
     {
         table = std::make_unique<KitTable>(nullptr, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420));
         for (const ColumnSpec &column : recordColumns) {
-            table->InsertColumn(column.width, Gbk(column.title), column.kind);
+            table->InsertColumn(column.width, ConvertUtf8ToGbk(column.title), column.kind);
         }
     }
 
@@ -84,7 +84,7 @@ TEST_F(KitTableTest, ColumnsHaveTitlesWidthsAndKinds)
     ASSERT_EQ(table->ColumnCount(), 10);
     for (int column = 1; column <= 10; ++column) {
         const ColumnSpec &spec = recordColumns[column - 1];
-        EXPECT_EQ(table->CellText(0, column), Gbk(spec.title)) << column;
+        EXPECT_EQ(table->CellText(0, column), ConvertUtf8ToGbk(spec.title)) << column;
         EXPECT_EQ(table->ColumnWidth(column), spec.width) << column;
         EXPECT_EQ(table->ColumnKindOf(column), spec.kind) << column;
         EXPECT_EQ(table->model()->headerData(column - 1, Qt::Horizontal).toString(), QString::fromUtf8(spec.title));

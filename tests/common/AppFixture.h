@@ -1,9 +1,12 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "app/AppState.h"
+#include "app/Program.h"
+#include "core/AppState.h"
+#include "core/Paths.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
+#include "text/Encoding.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@ protected:
 
     // Starts the program as its entry does: the sign-in window is loaded.
     void Start();
+    // The loaded window, or nullptr.
+    QWidget *Window(WindowId id) const { return program->Window(id); }
     // Lets deferred deletions and queued calls happen.
     static void Settle();
 
@@ -35,13 +40,14 @@ protected:
     // Types account and password into the sign-in window and presses its sign-in button.
     void SignInAs(const std::string &account, const std::string &password);
 
-    std::string SettingsBytes() const { return ReadWholeFile(state->SettingsPath()); }
+    std::string SettingsBytes() const { return ReadWholeFile(SettingsPath(*state)); }
     std::string Setting(const char *section, const char *key) const;
     bool BoxShownWith(const char *text) const;
 
     TempFolder folder;
     RecordingServices services;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<Program> program;
     int quitCalls = 0;
     std::vector<std::string> systemMessages;
 };

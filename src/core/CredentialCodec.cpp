@@ -1,6 +1,6 @@
-#include "app/CredentialCodec.h"
+#include "core/CredentialCodec.h"
 
-#include "app/BuildSettings.h"
+#include "core/BuildConfig.h"
 #include "text/GbkString.h"
 #include "text/TextConvert.h"
 
@@ -21,7 +21,7 @@ std::string CheckTag(std::string_view key)
 
 std::string XorBytes(std::string_view bytes)
 {
-    const auto mask = static_cast<unsigned char>(BuildSettings::XorMask() & 0xFF);
+    const auto mask = static_cast<unsigned char>(BuildConfig::xorMask & 0xFF);
     std::string out(bytes);
     for (char &byte : out) {
         byte = static_cast<char>(static_cast<unsigned char>(byte) ^ mask);
@@ -85,12 +85,12 @@ QCryptographicHash::Algorithm QtAlgorithm(HashAlgorithm algorithm)
 std::string EncodeCredential(std::string_view password)
 {
     const std::string inner = std::string(startMarker) + PercentEncode(password) + std::string(endMarker);
-    return ScrambleText(PercentEncode(inner), BuildSettings::CodecKey());
+    return ScrambleText(PercentEncode(inner), BuildConfig::codecKey);
 }
 
 std::string DecodeCredential(std::string_view stored)
 {
-    const std::string inner = PercentDecode(UnscrambleText(stored, BuildSettings::CodecKey()));
+    const std::string inner = PercentDecode(UnscrambleText(stored, BuildConfig::codecKey));
     return PercentDecode(BetweenFirstAndLastMarker(inner));
 }
 

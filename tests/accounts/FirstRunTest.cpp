@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "app/Accounts.h"
-#include "app/BuildSettings.h"
+#include "core/AccountsDatabase.h"
+#include "core/BuildConfig.h"
 #include "platform/recorddb/RecordDb.h"
 
 #include <QFileInfo>
@@ -22,7 +22,7 @@ TEST(CreationStamp, RunTimeDateAndTimeTextWithoutLeadingZeros)
         {QDateTime(QDate(2027, 10, 31), QTime(23, 59, 0)), "2027年10月31日23时59分0秒"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(CreationStamp(c.when), Gbk(c.stamp)) << c.stamp;
+        EXPECT_EQ(CreationStampText(c.when), ConvertUtf8ToGbk(c.stamp)) << c.stamp;
     }
 }
 
@@ -37,13 +37,13 @@ TEST_F(FirstRun, WritesDefaultSettingsInGbkMakesAccountsDatabaseAndShowsTheNotic
                                      "[是否开机启动]\r\n是否开机启动=是\r\n");
     EXPECT_EQ(ini, expected);
 
-    EXPECT_EQ(state->accountsKey, "12145" + BuildSettings::AccountsKeyText());
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(state->AccountsDatabasePath())));
-    EXPECT_FALSE(RecordDb::Open(state->AccountsDatabasePath(), "wrong"));
-    ASSERT_TRUE(RecordDb::Open(state->AccountsDatabasePath(), state->accountsKey));
+    EXPECT_EQ(state->accountsKey, "12145" + std::string(BuildConfig::accountsKeyText));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(AccountsDatabasePath(*state))));
+    EXPECT_FALSE(RecordDb::Open(AccountsDatabasePath(*state), "wrong"));
+    ASSERT_TRUE(RecordDb::Open(AccountsDatabasePath(*state), state->accountsKey));
     EXPECT_EQ(RecordDb::RecordCount(), 0);
     EXPECT_EQ(RecordDb::FieldCount(), 2);
-    RecordDb::Close(state->AccountsDatabasePath());
+    RecordDb::Close(AccountsDatabasePath(*state));
 
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示 :"));
@@ -61,8 +61,8 @@ TEST_F(FirstRun, SecondStartWritesNothingAndBuildsTheSameKey)
     Start();
     const std::string firstKey = state->accountsKey;
     const std::string ini = SettingsBytes();
-    const std::string accounts = ReadWholeFile(state->AccountsDatabasePath());
-    delete state->signInWindow.data();
+    const std::string accounts = ReadWholeFile(AccountsDatabasePath(*state));
+    delete Window(WindowId::SignIn);
     KitTestSeam::ClearShown();
     services.autostartCalls.clear();
 
@@ -70,7 +70,7 @@ TEST_F(FirstRun, SecondStartWritesNothingAndBuildsTheSameKey)
     Start();
     EXPECT_EQ(state->accountsKey, firstKey);
     EXPECT_EQ(SettingsBytes(), ini);
-    EXPECT_EQ(ReadWholeFile(state->AccountsDatabasePath()), accounts);
+    EXPECT_EQ(ReadWholeFile(AccountsDatabasePath(*state)), accounts);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
     EXPECT_TRUE(services.autostartCalls.empty());
 }
@@ -78,11 +78,11 @@ TEST_F(FirstRun, SecondStartWritesNothingAndBuildsTheSameKey)
 TEST_F(FirstRun, MissingAccountsDatabaseIsMadeAgainWithItsNotice)
 {
     Start();
-    delete state->signInWindow.data();
-    QFile::remove(QString::fromStdString(state->AccountsDatabasePath()));
+    delete Window(WindowId::SignIn);
+    QFile::remove(QString::fromStdString(AccountsDatabasePath(*state)));
     KitTestSeam::ClearShown();
     Start();
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(state->AccountsDatabasePath())));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(AccountsDatabasePath(*state))));
     EXPECT_TRUE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
 }
 
@@ -99,10 +99,10 @@ TEST_F(FirstRun, AccountsKeyTakesFiveDigitsFromTheFifth)
         {"abc", ""}, // no digit at all: the fixed text alone, after the no-match message
     };
     for (const Case &c : cases) {
-        WriteWholeFile(state->SettingsPath(), Gbk("[建立日期]\r\n日期=") + Gbk(c.stamp) + "\r\n");
+        WriteWholeFile(SettingsPath(*state), Gbk("[建立日期]\r\n日期=") + ConvertUtf8ToGbk(c.stamp) + "\r\n");
         systemMessages.clear();
         BuildAccountsKey(*state);
-        EXPECT_EQ(state->accountsKey, Gbk(c.head) + BuildSettings::AccountsKeyText()) << c.stamp;
+        EXPECT_EQ(state->accountsKey, ConvertUtf8ToGbk(c.head) + std::string(BuildConfig::accountsKeyText)) << c.stamp;
         EXPECT_EQ(systemMessages.size(), std::string(c.head).empty() ? 1u : 0u) << c.stamp;
     }
 }
@@ -110,7 +110,7 @@ TEST_F(FirstRun, AccountsKeyTakesFiveDigitsFromTheFifth)
 TEST_F(FirstRun, ExistingSettingsFileIsLeftAsItIs)
 {
     const std::string ini = Gbk("[建立日期]\r\n日期=2020年2月2日2时2分2秒\r\n");
-    WriteWholeFile(state->SettingsPath(), ini);
+    WriteWholeFile(SettingsPath(*state), ini);
     Start();
     EXPECT_EQ(SettingsBytes(), ini);
     EXPECT_TRUE(services.autostartCalls.empty());
@@ -121,10 +121,10 @@ TEST_F(FirstRun, ExistingSettingsFileIsLeftAsItIs)
 TEST_F(FirstRun, ClosingTheSignInWindowEndsTheProgram)
 {
     Start();
-    ASSERT_TRUE(state->signInWindow);
-    state->signInWindow->close();
+    ASSERT_TRUE(Window(WindowId::SignIn));
+    Window(WindowId::SignIn)->close();
     Settle();
-    EXPECT_FALSE(state->signInWindow);
+    EXPECT_FALSE(Window(WindowId::SignIn));
     EXPECT_EQ(quitCalls, 1);
 }
 

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
-#include "app/AppSettings.h"
-#include "app/CredentialCodec.h"
-#include "app/SignInWindow.h"
+#include "accounts/SignInWindow.h"
+#include "core/CredentialCodec.h"
+#include "core/Settings.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
 #include "records/MainWindow.h"
@@ -24,7 +24,7 @@ protected:
 
     void Restart()
     {
-        for (QWidget *window : {state->mainWindow.data(), state->signInWindow.data()}) {
+        for (QWidget *window : {Window(WindowId::Main), Window(WindowId::SignIn)}) {
             delete window;
         }
         Settle();
@@ -33,15 +33,15 @@ protected:
         Settle();
     }
 
-    QWidget *SignInWindowNow() const { return state->signInWindow.data(); }
+    QWidget *SignInWindowNow() const { return Window(WindowId::SignIn); }
     KitCheckBox *Box(const char *name) { return Find<KitCheckBox>(SignInWindowNow(), name); }
 };
 
 TEST_F(SignIn, RightAccountAndPasswordLoadTheMainWindowAndDropTheSignInWindow)
 {
     SignInAs("alice", "secret1");
-    EXPECT_TRUE(state->mainWindow);
-    EXPECT_FALSE(state->signInWindow);
+    EXPECT_TRUE(Window(WindowId::Main));
+    EXPECT_FALSE(Window(WindowId::SignIn));
     EXPECT_EQ(state->signedInAccount, "alice");
     EXPECT_EQ(state->passwordPrefix, "secr");
     EXPECT_FALSE(BoxShownWith("密码或账户错误"));
@@ -70,8 +70,8 @@ TEST_F(SignIn, WrongAttemptsAreRefusedAndLeaveTheWindowAsItWas)
         EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("告警 :"));
         EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("密码或账户错误"));
         EXPECT_EQ(KitTestSeam::Shown()[0].buttons, std::vector<std::string>{Gbk("确认")});
-        EXPECT_TRUE(state->signInWindow);
-        EXPECT_FALSE(state->mainWindow);
+        EXPECT_TRUE(Window(WindowId::SignIn));
+        EXPECT_FALSE(Window(WindowId::Main));
         // The failed attempt's values stay as the signed-in state.
         EXPECT_EQ(state->signedInAccount, c.account);
         EXPECT_EQ(state->passwordPrefix, c.password.substr(0, 4));
@@ -96,7 +96,7 @@ TEST_F(SignIn, RememberedAccountAndPasswordFillTheBoxesNextTime)
     EXPECT_TRUE(Box("选择框EX1")->IsChecked());
     EXPECT_TRUE(Box("选择框EX2")->IsChecked());
     EXPECT_FALSE(Box("选择框EX3")->IsChecked());
-    EXPECT_FALSE(state->mainWindow);
+    EXPECT_FALSE(Window(WindowId::Main));
 }
 
 TEST_F(SignIn, AccountRememberedWithoutPasswordLeavesThePasswordBoxEmpty)
@@ -115,26 +115,26 @@ TEST_F(SignIn, AutomaticSignInHappensAtEveryStartUntilUnticked)
     EXPECT_TRUE(Box("选择框EX2")->IsChecked()) << "ticking automatic sign-in ticks remember password";
     Box("选择框EX1")->SetChecked(true);
     SignInAs("alice", "secret1");
-    ASSERT_TRUE(state->mainWindow);
+    ASSERT_TRUE(Window(WindowId::Main));
 
     for (int start = 0; start < 2; ++start) {
         Restart();
-        EXPECT_TRUE(state->mainWindow) << "start " << start;
-        EXPECT_FALSE(state->signInWindow);
+        EXPECT_TRUE(Window(WindowId::Main)) << "start " << start;
+        EXPECT_FALSE(Window(WindowId::SignIn));
         EXPECT_EQ(Setting("是否保存", "自动登录"), Gbk("是"));
     }
 }
 
 TEST_F(SignIn, RememberedPasswordThatNoLongerDecodesFailsTheAutomaticSignIn)
 {
-    AppSettings::Write(*state, "是否保存", "保存账号", Gbk("是"));
-    AppSettings::Write(*state, "账号", "账号", "alice");
-    AppSettings::Write(*state, "是否保存", "保存密码", Gbk("是"));
-    AppSettings::Write(*state, "代码", "代码", "0123456789ABCDEF");
-    AppSettings::Write(*state, "是否保存", "自动登录", Gbk("是"));
+    ASSERT_TRUE(Settings::SetRememberAccount(*state, true));
+    ASSERT_TRUE(Settings::SetRememberedAccount(*state, "alice"));
+    ASSERT_TRUE(Settings::SetRememberPassword(*state, true));
+    ASSERT_TRUE(Settings::SetRememberedPasswordCode(*state, "0123456789ABCDEF"));
+    ASSERT_TRUE(Settings::SetAutoSignIn(*state, true));
     Restart();
     EXPECT_TRUE(BoxShownWith("密码或账户错误"));
-    EXPECT_TRUE(state->signInWindow);
+    EXPECT_TRUE(Window(WindowId::SignIn));
     EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->Text(), "");
     EXPECT_TRUE(Box("选择框EX2")->IsChecked());
     EXPECT_TRUE(Box("选择框EX3")->IsChecked());
@@ -155,7 +155,7 @@ TEST_F(SignIn, EnterInEitherBoxSignsIn)
     Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->SetText("secret1");
     emit account->keyDown(13);
     Settle();
-    EXPECT_TRUE(state->mainWindow);
+    EXPECT_TRUE(Window(WindowId::Main));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "records/MainWindow.h"
 
 #include "AppFixture.h"
-#include "app/AppSettings.h"
-#include "app/BuildSettings.h"
+#include "core/BuildConfig.h"
+#include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitTable.h"
 #include "platform/recorddb/RecordDb.h"
-#include "records/RecordsDatabase.h"
+#include "records/RecordsTable.h"
 
 #include <QTest>
 
@@ -28,7 +28,7 @@ protected:
     void StoreEntries(int count)
     {
         const std::string path = folder.File("alicedata.edb");
-        ASSERT_TRUE(RecordDb::Open(path, "alice" + BuildSettings::RecordsKeyText() + "sec"));
+        ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
         for (int i = 1; i <= count; ++i) {
             RecordDb::AppendBlank();
             for (int field = 1; field <= 8; ++field) {
@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(RecordDb::Close(path));
     }
 
-    MainWindow *Main() const { return qobject_cast<MainWindow *>(state->mainWindow.data()); }
+    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
     KitTable *Table() const { return Main()->Table(); }
     void CloseMain()
     {
@@ -66,7 +66,7 @@ TEST_F(MainWindowLifecycle, CreationFillsTheTableFromTheRecordsDatabase)
     }
     EXPECT_FALSE(Find<KitButton>(Main(), "按钮EX1读取")->isEnabled());
     EXPECT_EQ(RecordDb::CurrentName(), "");
-    EXPECT_FALSE(state->splashWindow && state->splashWindow->isVisible());
+    EXPECT_FALSE(Window(WindowId::Splash) && Window(WindowId::Splash)->isVisible());
     EXPECT_EQ(state->changeCount, 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(MainWindowLifecycle, ClosingWithoutChangesAsksNothing)
 {
     SignInAs("alice", "secret1");
     CloseMain();
-    EXPECT_FALSE(state->mainWindow);
+    EXPECT_FALSE(Window(WindowId::Main));
     EXPECT_TRUE(KitTestSeam::Shown().empty());
     EXPECT_EQ(quitCalls, 1);
 }
@@ -97,7 +97,7 @@ TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
     state->changeCount = 1;
     KitTestSeam::SetNextAnswer(1);
     CloseMain();
-    EXPECT_FALSE(state->mainWindow);
+    EXPECT_FALSE(Window(WindowId::Main));
     ASSERT_GE(KitTestSeam::Shown().size(), 2u);
     EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("是否保存当前表格内容？"));
     EXPECT_EQ(KitTestSeam::Shown()[0].buttons,
@@ -105,7 +105,7 @@ TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
     EXPECT_TRUE(BoxShownWith("保存成功"));
 
     const std::string path = folder.File("alicedata.edb");
-    ASSERT_TRUE(RecordDb::Open(path, "alice" + BuildSettings::RecordsKeyText() + "sec"));
+    ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
     ASSERT_EQ(RecordDb::RecordCount(), 1);
     EXPECT_EQ(RecordDb::ReadField(1), Gbk("邮箱"));
     EXPECT_EQ(RecordDb::ReadField(3), "pw");
@@ -123,13 +123,13 @@ TEST_F(MainWindowLifecycle, CloseWithoutSavingAndCancel)
     for (int answer : {3, 0}) {
         KitTestSeam::SetNextAnswer(answer);
         CloseMain();
-        ASSERT_TRUE(state->mainWindow) << answer;
+        ASSERT_TRUE(Window(WindowId::Main)) << answer;
         EXPECT_EQ(state->changeCount, 2);
         EXPECT_EQ(Table()->CellText(1, 2), "changed");
     }
     KitTestSeam::SetNextAnswer(2);
     CloseMain();
-    EXPECT_FALSE(state->mainWindow);
+    EXPECT_FALSE(Window(WindowId::Main));
     EXPECT_EQ(ReadWholeFile(folder.File("alicedata.edb")), before);
 }
 
@@ -141,38 +141,47 @@ TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
     state->changeCount = 1;
     KitTestSeam::SetNextAnswer(1);
     CloseMain();
-    EXPECT_TRUE(state->mainWindow);
+    EXPECT_TRUE(Window(WindowId::Main));
     EXPECT_FALSE(state->saveAccepted);
     EXPECT_EQ(state->changeCount, 1);
     EXPECT_FALSE(BoxShownWith("保存成功"));
 }
 
-TEST_F(MainWindowLifecycle, SignOutDropsChangesAndBringsBackTheSignInWindow)
+TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignInWindow)
 {
-    AppSettings::SetSwitch(*state, "是否保存", "自动登录", true);
-    // Sign in through the automatic road: a new start signs in by itself.
-    Find<KitCheckBox>(state->signInWindow.data(), "选择框EX2")->SetChecked(true);
+    Find<KitCheckBox>(Window(WindowId::SignIn), "选择框EX3")->SetChecked(true);
     SignInAs("alice", "secret1");
-    ASSERT_TRUE(state->mainWindow);
-    KitPopupMenu *menu = state->rowMenu.get();
+    ASSERT_TRUE(Settings::AutoSignIn(*state));
+    ASSERT_TRUE(Window(WindowId::Main));
     Table()->AppendRow();
     state->changeCount = 1;
     KitTestSeam::ClearShown();
 
+    // "取消" keeps the user signed in with the changes.
+    KitTestSeam::SetNextAnswer(3);
     QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
     Settle();
-    EXPECT_FALSE(state->mainWindow);
-    ASSERT_TRUE(state->signInWindow);
-    EXPECT_TRUE(KitTestSeam::Shown().empty());
-    EXPECT_EQ(Setting("是否保存", "自动登录"), Gbk("否"));
+    ASSERT_TRUE(Window(WindowId::Main));
+    ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+    EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("是否保存当前表格内容？"));
+    EXPECT_EQ(Table()->RowCount(), 1);
+    EXPECT_TRUE(Settings::AutoSignIn(*state));
+
+    // "不保存并关闭" signs out without saving.
+    KitTestSeam::SetNextAnswer(2);
+    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(Window(WindowId::Main));
+    ASSERT_TRUE(Window(WindowId::SignIn));
+    EXPECT_TRUE(Window(WindowId::SignIn)->isVisible());
+    EXPECT_FALSE(Settings::AutoSignIn(*state));
+    EXPECT_TRUE(state->passwordPrefix.empty());
     EXPECT_EQ(quitCalls, 0);
 
     SignInAs("alice", "secret1");
-    ASSERT_TRUE(state->mainWindow);
-    EXPECT_EQ(state->rowMenu.get(), menu);
-    EXPECT_EQ(state->rowMenu->ItemCount(), 5);
-    EXPECT_EQ(state->maskedRowMenu->ItemCount(), 1);
-    EXPECT_FALSE(state->signInWindow);
+    ASSERT_TRUE(Window(WindowId::Main));
+    EXPECT_EQ(Table()->RowCount(), 0);
+    EXPECT_FALSE(Window(WindowId::SignIn));
 }
 
 TEST_F(MainWindowLifecycle, HelpWindowOpensOnceAndOutlivesTheMainWindow)
@@ -180,14 +189,14 @@ TEST_F(MainWindowLifecycle, HelpWindowOpensOnceAndOutlivesTheMainWindow)
     SignInAs("alice", "secret1");
     auto *help = Find<KitButton>(Main(), "按钮EX1帮助");
     QTest::mouseClick(help, Qt::LeftButton);
-    QWidget *first = state->helpWindow.data();
+    QWidget *first = Window(WindowId::Help);
     ASSERT_NE(first, nullptr);
     QTest::mouseClick(help, Qt::LeftButton);
-    EXPECT_EQ(state->helpWindow.data(), first);
+    EXPECT_EQ(Window(WindowId::Help), first);
     CloseMain();
-    EXPECT_TRUE(state->helpWindow);
+    EXPECT_TRUE(Window(WindowId::Help));
     EXPECT_EQ(quitCalls, 0);
-    state->helpWindow->close();
+    Window(WindowId::Help)->close();
     Settle();
     EXPECT_EQ(quitCalls, 1);
 }

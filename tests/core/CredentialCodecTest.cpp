@@ -1,6 +1,6 @@
-#include "app/CredentialCodec.h"
+#include "core/CredentialCodec.h"
 
-#include "app/BuildSettings.h"
+#include "core/BuildConfig.h"
 #include "text/Encoding.h"
 
 #include <cstdint>
@@ -10,9 +10,9 @@
 
 namespace {
 
-const std::string &Key()
+std::string Key()
 {
-    return BuildSettings::CodecKey();
+    return BuildConfig::codecKey;
 }
 
 std::string LowerAscii(std::string text)
@@ -42,7 +42,7 @@ TEST(CredentialCodec, BuildConstantsKeepScrambledBytesNonZero)
         EXPECT_TRUE(c >= 'a' && c <= 'z') << key;
     }
     // The once-encoded layer holds only "%" and digits; XOR with one of them would give a zero byte.
-    const char low = static_cast<char>(BuildSettings::XorMask() & 0xFF);
+    const char low = static_cast<char>(BuildConfig::xorMask & 0xFF);
     EXPECT_EQ(std::string("%0123456789").find(low), std::string::npos);
 }
 

@@ -1,13 +1,16 @@
-#include "app/NewAccountWindow.h"
+#include "accounts/NewAccountWindow.h"
 
-#include "app/Accounts.h"
-#include "app/AppState.h"
-#include "app/SignInWindow.h"
+#include "core/AccountsDatabase.h"
+#include "core/AppState.h"
+#include "core/Navigator.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
-#include "records/RecordsDatabase.h"
+#include "text/Encoding.h"
+#include "text/GbkString.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -39,12 +42,12 @@ bool UsableAsFileName(const std::string &account)
 
 } // namespace
 
-NewAccountWindow::NewAccountWindow(AppState &state)
-    : KitWindow(Gbk("新建用户"), 357, 166), state(state),
+NewAccountWindow::NewAccountWindow(AppState &state, Navigator &navigator)
+    : KitWindow(Gbk("新建用户"), 357, 166), state(state), navigator(navigator),
       accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("新账户："), QRect(39, 50, 56, 32))),
       passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(44, 80, 56, 32))),
       confirmationLabel(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("确认密码："), QRect(25, 112, 72, 32))),
-      hintLabel(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("提示：密码最少6位数，不分大小写"),
+      hintLabel(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("提示：密码最少6位数，区分大小写"),
                              QRect(248, 56, 80, 48))),
       accountBox(new KitEditBox(this, QStringLiteral("编辑框EX1_新账户"), QRect(89, 51, 144, 30))),
       passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(89, 81, 144, 30))),
@@ -57,18 +60,6 @@ NewAccountWindow::NewAccountWindow(AppState &state)
         connect(box, &KitEditBox::keyDown, this, &NewAccountWindow::OnKeyDown);
     }
     connect(registerButton, &QPushButton::clicked, this, &NewAccountWindow::OnRegisterClicked);
-}
-
-NewAccountWindow::~NewAccountWindow()
-{
-    // The sign-in window comes back to the front of other windows.
-    if (auto *signIn = qobject_cast<SignInWindow *>(state.signInWindow.data())) {
-        signIn->show();
-        signIn->SetAlwaysOnTop(true);
-        signIn->SetAlwaysOnTop(false);
-        signIn->raise();
-        signIn->activateWindow();
-    }
 }
 
 void NewAccountWindow::Create()
@@ -110,6 +101,19 @@ std::string NewAccountWindow::RefusalOf(const std::string &account, const std::s
     return {};
 }
 
+void NewAccountWindow::Register()
+{
+    if (registering) {
+        return;
+    }
+    registering = true;
+    QPointer<NewAccountWindow> self(this);
+    RegisterAccount();
+    if (self) {
+        registering = false;
+    }
+}
+
 void NewAccountWindow::RegisterAccount()
 {
     const std::string account = accountBox->Text();
@@ -118,23 +122,28 @@ void NewAccountWindow::RegisterAccount()
         Refuse(refusal);
         return;
     }
-    switch (AppendAccount(state, account, password)) {
-    case AppendAccountResult::Exists:
+    switch (::RegisterAccount(state, account, password)) {
+    case RegistrationResult::Exists:
         Refuse(Gbk("该账号已经被注册"));
         return;
-    case AppendAccountResult::Unavailable:
+    case RegistrationResult::AccountsUnavailable:
         Refuse(Gbk("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"));
         return;
-    case AppendAccountResult::Added:
+    case RegistrationResult::RecordsFileFailed:
+        Refuse(Gbk("无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"));
+        return;
+    case RegistrationResult::Added:
         break;
     }
-    state.passwordPrefix = password;
-    KitMessageBox::Show(this, Gbk("提示 :"), Gbk("注册成功"), {Gbk("确认")}, 0, 1000);
-    if (auto *signIn = qobject_cast<SignInWindow *>(state.signInWindow.data())) {
-        signIn->SetAccountText(account);
-    }
+    // As after a sign-in, only the first four bytes of the password are kept.
     state.signedInAccount = account;
-    CreateRecordsDatabase(state);
+    state.passwordPrefix = TextLeft(password, 4);
+    QPointer<NewAccountWindow> self(this);
+    KitMessageBox::Show(this, Gbk("提示 :"), Gbk("注册成功"), {Gbk("确认")}, 0, 1000);
+    if (!self) {
+        return;
+    }
+    navigator.OfferAccountForSignIn(account);
     deleteLater();
 }
 
@@ -146,7 +155,7 @@ void NewAccountWindow::Refuse(const std::string &message)
 void NewAccountWindow::OnKeyDown(int keyCode)
 {
     if (keyCode == keyEnter) {
-        RegisterAccount();
+        Register();
         return;
     }
     if (keyCode != keyTab) {
@@ -164,5 +173,5 @@ void NewAccountWindow::OnKeyDown(int keyCode)
 
 void NewAccountWindow::OnRegisterClicked()
 {
-    RegisterAccount();
+    Register();
 }

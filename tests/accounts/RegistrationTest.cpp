@@ -1,7 +1,8 @@
 #include "AppFixture.h"
-#include "app/Accounts.h"
-#include "app/NewAccountWindow.h"
-#include "app/SignInWindow.h"
+#include "accounts/NewAccountWindow.h"
+#include "accounts/SignInWindow.h"
+#include "core/AccountsDatabase.h"
+#include "core/BuildConfig.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/recorddb/RecordDb.h"
@@ -69,7 +70,7 @@ TEST(RegistrationRules, RefusalsInTheirOrder)
         {"\xD6\xD0\xCE\xC4", "abcdef", "abcdef", ""}, // a Chinese name is fine
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(NewAccountWindow::RefusalOf(c.account, c.password, c.confirmation), Gbk(c.message))
+        EXPECT_EQ(NewAccountWindow::RefusalOf(c.account, c.password, c.confirmation), ConvertUtf8ToGbk(c.message))
             << c.account << " / " << c.password;
     }
 }
@@ -78,25 +79,26 @@ TEST_F(Registration, StoresAHashMakesTheRecordsDatabaseAndReturnsToSignIn)
 {
     Start();
     Register("alice", "secret1");
-    EXPECT_FALSE(state->newAccountWindow);
+    EXPECT_FALSE(Window(WindowId::NewAccount));
     EXPECT_TRUE(BoxShownWith("注册成功"));
-    auto *signIn = state->signInWindow.data();
+    auto *signIn = Window(WindowId::SignIn);
     ASSERT_NE(signIn, nullptr);
     EXPECT_TRUE(signIn->isVisible());
     EXPECT_EQ(Find<KitEditBox>(signIn, "编辑框EX_账户")->Text(), "alice");
     EXPECT_EQ(state->signedInAccount, "alice");
-    EXPECT_EQ(state->passwordPrefix, "secret1");
+    EXPECT_EQ(state->passwordPrefix, "secr");
 
-    ASSERT_TRUE(RecordDb::Open(state->AccountsDatabasePath(), state->accountsKey));
+    ASSERT_TRUE(RecordDb::Open(AccountsDatabasePath(*state), state->accountsKey));
     ASSERT_EQ(RecordDb::RecordCount(), 1);
     EXPECT_EQ(RecordDb::ReadField(1), "alice");
     const std::string stored = RecordDb::ReadField(2);
-    RecordDb::Close(state->AccountsDatabasePath());
+    RecordDb::Close(AccountsDatabasePath(*state));
     EXPECT_EQ(stored.find("secret1"), std::string::npos);
     EXPECT_TRUE(SignInPasswordMatches(stored, "secret1"));
     EXPECT_FALSE(SignInPasswordMatches(stored, "Secret1"));
 
-    ASSERT_TRUE(RecordDb::Open(folder.File("alicedata.edb"), "alice" + BuildSettings::RecordsKeyText() + "sec"));
+    ASSERT_TRUE(
+        RecordDb::Open(folder.File("alicedata.edb"), "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
     EXPECT_EQ(RecordDb::RecordCount(), 0);
     EXPECT_EQ(RecordDb::FieldCount(), 8);
     RecordDb::Close(folder.File("alicedata.edb"));
@@ -109,8 +111,8 @@ TEST_F(Registration, SameNameIsRefusedButOtherLetterCaseIsANewAccount)
     KitTestSeam::ClearShown();
     Register("bob", "other12");
     EXPECT_TRUE(BoxShownWith("该账号已经被注册"));
-    ASSERT_TRUE(state->newAccountWindow);
-    delete state->newAccountWindow.data();
+    ASSERT_TRUE(Window(WindowId::NewAccount));
+    delete Window(WindowId::NewAccount);
 
     KitTestSeam::ClearShown();
     Register("Bob", "other12");
@@ -122,8 +124,8 @@ TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
 {
     Start();
     state->accountsKey = "not the key";
-    QTest::mouseClick(Find<KitButton>(state->signInWindow.data(), "按钮EX1_注册"), Qt::LeftButton);
-    QWidget *window = state->newAccountWindow.data();
+    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
+    QWidget *window = Window(WindowId::NewAccount);
     Find<KitEditBox>(window, "编辑框EX1_新账户")->SetText("carol");
     Find<KitEditBox>(window, "编辑框EX_密码")->SetText("secret1");
     Find<KitEditBox>(window, "编辑框EX3_确认密码")->SetText("secret1");
@@ -131,16 +133,16 @@ TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
     Settle();
     EXPECT_FALSE(BoxShownWith("注册成功"));
     EXPECT_TRUE(BoxShownWith("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"));
-    EXPECT_TRUE(state->newAccountWindow);
+    EXPECT_TRUE(Window(WindowId::NewAccount));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder.File("caroldata.edb"))));
 }
 
 TEST_F(Registration, PasswordBoxesRefuseUpperCaseAndChineseAsTyped)
 {
     Start();
-    QTest::mouseClick(Find<KitButton>(state->signInWindow.data(), "按钮EX1_注册"), Qt::LeftButton);
-    QWidget *window = state->newAccountWindow.data();
-    EXPECT_FALSE(state->signInWindow->isVisible());
+    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
+    QWidget *window = Window(WindowId::NewAccount);
+    EXPECT_FALSE(Window(WindowId::SignIn)->isVisible());
     auto *password = Find<KitEditBox>(window, "编辑框EX_密码");
     window->activateWindow();
     password->FocusBox();

@@ -3,6 +3,7 @@
 #include "platform/kit/KitWindow.h"
 
 struct AppState;
+class Navigator;
 class KitButton;
 class KitCheckBox;
 class KitEditBox;
@@ -14,7 +15,7 @@ class SignInWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    explicit SignInWindow(AppState &state);
+    SignInWindow(AppState &state, Navigator &navigator);
 
     // The creation handler; run by the loader once the window is reachable.
     void Create();
@@ -33,10 +34,15 @@ private slots:
     void OnAutoSignInClicked();
 
 private:
+    // Tells what the first-run setup found; false when the program cannot go on (the window is on its way out).
+    bool TellFirstRunResult(const struct FirstRunResult &result);
     void VerifySignIn();
-    void RememberChoices();
+    bool RememberChoices();
+    void Tell(const std::string &message);
 
     AppState &state;
+    Navigator &navigator;
+    bool signingIn = false; // a sign-in runs; a second click or Enter meanwhile is ignored
     KitLabel *accountLabel;
     KitLabel *passwordLabel;
     KitEditBox *accountBox;

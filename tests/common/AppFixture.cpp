@@ -1,16 +1,15 @@
 #include "AppFixture.h"
 
-#include "app/AppSettings.h"
-#include "app/NewAccountWindow.h"
-#include "app/ProgramEntry.h"
-#include "app/SignInWindow.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
+#include "platform/profile/Profile.h"
 #include "platform/recorddb/RecordDb.h"
+#include "text/Encoding.h"
 #include "text/SystemMessage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTest>
 
 void AppFixture::SetUp()
@@ -18,20 +17,27 @@ void AppFixture::SetUp()
     KitTestSeam::Enable();
     state = std::make_unique<AppState>();
     state->programFolder = folder.Path();
+    state->executablePath = folder.File("Vodiviv");
     state->services = &services;
     state->now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
-    state->quit = [this] { ++quitCalls; };
+    program = std::make_unique<Program>(*state, [this] { ++quitCalls; });
     SetSystemMessageSink([this](const std::string &, const std::string &text) { systemMessages.push_back(text); });
 }
 
 void AppFixture::TearDown()
 {
-    state->rowMenu.reset();
-    state->maskedRowMenu.reset();
+    // Pop-up menus are top-level widgets with a parent window, which deletes them itself.
+    std::vector<QPointer<QWidget>> windows;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        delete window;
+        windows.emplace_back(window);
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        if (window && !window->parent()) {
+            delete window.data();
+        }
     }
     Settle();
+    program.reset();
     state.reset();
     RecordDb::CloseAll();
     SetSystemMessageSink(nullptr);
@@ -40,7 +46,7 @@ void AppFixture::TearDown()
 
 void AppFixture::Start()
 {
-    StartProgram(*state);
+    program->Start();
 }
 
 void AppFixture::Settle()
@@ -52,9 +58,9 @@ void AppFixture::Settle()
 
 void AppFixture::Register(const std::string &account, const std::string &password)
 {
-    auto *signIn = state->signInWindow.data();
+    QWidget *signIn = Window(WindowId::SignIn);
     QTest::mouseClick(Find<KitButton>(signIn, "按钮EX1_注册"), Qt::LeftButton);
-    QWidget *window = state->newAccountWindow.data();
+    QWidget *window = Window(WindowId::NewAccount);
     ASSERT_NE(window, nullptr);
     Find<KitEditBox>(window, "编辑框EX1_新账户")->SetText(account);
     Find<KitEditBox>(window, "编辑框EX_密码")->SetText(password);
@@ -65,7 +71,7 @@ void AppFixture::Register(const std::string &account, const std::string &passwor
 
 void AppFixture::SignInAs(const std::string &account, const std::string &password)
 {
-    QWidget *signIn = state->signInWindow.data();
+    QWidget *signIn = Window(WindowId::SignIn);
     ASSERT_NE(signIn, nullptr);
     Find<KitEditBox>(signIn, "编辑框EX_账户")->SetText(account);
     Find<KitEditBox>(signIn, "编辑框EX_密码")->SetText(password);
@@ -75,13 +81,13 @@ void AppFixture::SignInAs(const std::string &account, const std::string &passwor
 
 std::string AppFixture::Setting(const char *section, const char *key) const
 {
-    return AppSettings::Read(*state, section, key);
+    return Profile::Read(SettingsPath(*state), ConvertUtf8ToGbk(section), ConvertUtf8ToGbk(key));
 }
 
 bool AppFixture::BoxShownWith(const char *text) const
 {
     for (const ShownBox &box : KitTestSeam::Shown()) {
-        if (box.text == Gbk(text)) {
+        if (box.text == ConvertUtf8ToGbk(text)) {
             return true;
         }
     }

@@ -5,21 +5,21 @@
 #include <string>
 
 struct AppState;
+class Navigator;
 class KitButton;
 class KitEditBox;
 class KitLabel;
 
-// Makes a sign-in account: a name and a password typed twice. A registration appends the account to the
-// accounts database and creates the account's empty records database; it signs nobody in.
+// Makes a sign-in account: a name and a password typed twice. A registration creates the account's empty records
+// database and appends the account to the accounts database; it signs nobody in.
 class NewAccountWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    explicit NewAccountWindow(AppState &state);
-    ~NewAccountWindow() override;
+    NewAccountWindow(AppState &state, Navigator &navigator);
 
     void Create();
-    void RegisterAccount();
+    void Register();
 
     // The first rule the entries break, as the message that tells the user, or "" when they pass. The check
     // against existing accounts is not among them: it needs the accounts database.
@@ -31,9 +31,12 @@ private slots:
     void OnRegisterClicked();
 
 private:
+    void RegisterAccount();
     void Refuse(const std::string &message);
 
     AppState &state;
+    Navigator &navigator;
+    bool registering = false; // a registration runs; a second Enter or click meanwhile is ignored
     KitLabel *accountLabel;
     KitLabel *passwordLabel;
     KitLabel *confirmationLabel;

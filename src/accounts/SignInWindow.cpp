@@ -1,0 +1,200 @@
+#include "accounts/SignInWindow.h"
+
+#include "core/AccountsDatabase.h"
+#include "core/AppState.h"
+#include "core/CredentialCodec.h"
+#include "core/Navigator.h"
+#include "core/Settings.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitCheckBox.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMessageBox.h"
+#include "text/Encoding.h"
+#include "text/GbkString.h"
+
+#include <QPointer>
+
+namespace {
+constexpr int keyTab = 9;
+constexpr int keyEnter = 13;
+} // namespace
+
+SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
+    : KitWindow(Gbk("登录"), 350, 179), state(state), navigator(navigator),
+      accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("账户："), QRect(22, 48, 56, 24))),
+      passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(22, 88, 56, 24))),
+      accountBox(new KitEditBox(this, QStringLiteral("编辑框EX_账户"), QRect(67, 45, 168, 31))),
+      passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(67, 85, 168, 31))),
+      signInButton(new KitButton(this, QStringLiteral("按钮EX1_登录"), Gbk("登录"), QRect(257, 43, 75, 33))),
+      newAccountButton(new KitButton(this, QStringLiteral("按钮EX1_注册"), Gbk("新建用户"), QRect(257, 83, 75, 33))),
+      rememberAccountBox(new KitCheckBox(this, QStringLiteral("选择框EX1"), Gbk("保存账号"), QRect(34, 129, 103, 32))),
+      rememberPasswordBox(
+          new KitCheckBox(this, QStringLiteral("选择框EX2"), Gbk("保存密码"), QRect(137, 129, 103, 32))),
+      autoSignInBox(new KitCheckBox(this, QStringLiteral("选择框EX3"), Gbk("自动登录"), QRect(239, 129, 103, 32)))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(signInButton, &QPushButton::clicked, this, &SignInWindow::OnSignInClicked);
+    connect(newAccountButton, &QPushButton::clicked, this, &SignInWindow::OnNewAccountClicked);
+    connect(accountBox, &KitEditBox::keyDown, this, &SignInWindow::OnAccountKeyDown);
+    connect(passwordBox, &KitEditBox::keyDown, this, &SignInWindow::OnPasswordKeyDown);
+    connect(autoSignInBox, &KitCheckBox::clickedByUser, this, &SignInWindow::OnAutoSignInClicked);
+}
+
+void SignInWindow::Create()
+{
+    QPointer<SignInWindow> self(this);
+    const FirstRunResult setup = FirstRunSetup(state);
+    if (!TellFirstRunResult(setup) || !self) {
+        return;
+    }
+    passwordBox->SetMasked(true);
+    CentreOnScreen();
+    show();
+    PlayEffect(-4);
+
+    const bool rememberAccount = Settings::RememberAccount(state);
+    rememberAccountBox->SetChecked(rememberAccount);
+    if (rememberAccount) {
+        accountBox->SetText(Settings::RememberedAccount(state));
+    }
+    const bool rememberPassword = Settings::RememberPassword(state);
+    rememberPasswordBox->SetChecked(rememberPassword);
+    if (rememberPassword) {
+        passwordBox->SetText(DecodeCredential(Settings::RememberedPasswordCode(state)));
+    }
+    const bool autoSignIn = Settings::AutoSignIn(state);
+    autoSignInBox->SetChecked(autoSignIn);
+    if (autoSignIn) {
+        SignIn();
+    }
+}
+
+bool SignInWindow::TellFirstRunResult(const FirstRunResult &result)
+{
+    QPointer<SignInWindow> self(this);
+    switch (result.status) {
+    case FirstRunResult::Status::FolderNotWritable:
+        Tell(Gbk("无法在程序所在的文件夹“") + ConvertUtf8ToGbk(state.programFolder) +
+             Gbk("”中建立配置文件和账户数据库。请把程序放到一个可以写入的文件夹后再运行"));
+        // Nothing can be signed into without those files: the program ends.
+        if (self) {
+            deleteLater();
+        }
+        return false;
+    case FirstRunResult::Status::AccountsMismatch:
+        Tell(Gbk("配置文件与账户数据库DL.edb不再相配（配置文件被删除或建立日期被修改过，或DL.edb已损坏），"
+                 "所以无法登录。DL.edb和各账户的记录文件都没有被改动"));
+        break;
+    case FirstRunResult::Status::Ready:
+        if (result.accountsDatabaseCreated) {
+            KitMessageBox::Show(this, Gbk("提示 :"),
+                                Gbk("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
+        }
+        break;
+    }
+    if (self && result.autostartFailed) {
+        Tell(Gbk("无法写入开机启动项，程序不会随开机启动"));
+    }
+    return self;
+}
+
+void SignInWindow::Tell(const std::string &message)
+{
+    KitMessageBox::Show(this, Gbk("提示 :"), message, {Gbk("确认")});
+}
+
+void SignInWindow::SignIn()
+{
+    if (signingIn) {
+        return;
+    }
+    signingIn = true;
+    QPointer<SignInWindow> self(this);
+    state.signedInAccount = accountBox->Text();
+    state.passwordPrefix = TextLeft(passwordBox->Text(), 4);
+    VerifySignIn();
+    if (self) {
+        signingIn = false;
+    }
+}
+
+void SignInWindow::VerifySignIn()
+{
+    BuildAccountsKey(state);
+    if (!VerifyAccount(state, accountBox->Text(), passwordBox->Text())) {
+        KitMessageBox::Show(this, Gbk("告警 :"), Gbk("密码或账户错误"), {Gbk("确认")});
+        return;
+    }
+    QPointer<SignInWindow> self(this);
+    navigator.Load(WindowId::Splash);
+    if (!self) {
+        return;
+    }
+    if (!RememberChoices()) {
+        Tell(Gbk("无法写入配置文件，“保存账号”“保存密码”“自动登录”的选择没有记下"));
+        if (!self) {
+            return;
+        }
+    }
+    navigator.Load(WindowId::Main);
+}
+
+// Writes the remember switches from the boxes; the remembered account and password text stay in the file
+// while their switch is off, and nothing reads them then. False when a write failed.
+bool SignInWindow::RememberChoices()
+{
+    bool written = true;
+    const bool rememberAccount = rememberAccountBox->IsChecked();
+    written = Settings::SetRememberAccount(state, rememberAccount) && written;
+    if (rememberAccount) {
+        written = Settings::SetRememberedAccount(state, state.signedInAccount) && written;
+    }
+    const bool rememberPassword = rememberPasswordBox->IsChecked();
+    written = Settings::SetRememberPassword(state, rememberPassword) && written;
+    if (rememberPassword) {
+        written = Settings::SetRememberedPasswordCode(state, EncodeCredential(passwordBox->Text())) && written;
+    }
+    return Settings::SetAutoSignIn(state, autoSignInBox->IsChecked()) && written;
+}
+
+void SignInWindow::OnSignInClicked()
+{
+    SignIn();
+}
+
+void SignInWindow::OnNewAccountClicked()
+{
+    navigator.Load(WindowId::NewAccount);
+    hide();
+}
+
+void SignInWindow::OnAccountKeyDown(int keyCode)
+{
+    if (keyCode == keyEnter) {
+        SignIn();
+    } else if (keyCode == keyTab) {
+        passwordBox->FocusBox();
+    }
+}
+
+void SignInWindow::OnPasswordKeyDown(int keyCode)
+{
+    if (keyCode == keyEnter) {
+        SignIn();
+    } else if (keyCode == keyTab) {
+        accountBox->FocusBox();
+    }
+}
+
+void SignInWindow::OnAutoSignInClicked()
+{
+    if (autoSignInBox->IsChecked()) {
+        rememberPasswordBox->SetChecked(true);
+    }
+}
+
+void SignInWindow::SetAccountText(const std::string &account)
+{
+    accountBox->SetText(account);
+}

@@ -1,0 +1,125 @@
+#include "app/Program.h"
+
+#include "accounts/NewAccountWindow.h"
+#include "accounts/SignInWindow.h"
+#include "core/AppState.h"
+#include "records/MainWindow.h"
+#include "settings/ChangeLogWindow.h"
+#include "settings/HelpWindow.h"
+#include "settings/SplashWindow.h"
+
+#include <QWidget>
+
+Program::Program(AppState &state, std::function<void()> lastWindowGone)
+    : state(state), loader(std::move(lastWindowGone))
+{
+}
+
+void Program::Start()
+{
+    Load(WindowId::SignIn);
+}
+
+template <class W, class Make> void Program::LoadWindow(WindowId id, Make make)
+{
+    bool isNew = false;
+    W *window = loader.Load<W>(id, make, isNew);
+    if (!isNew && window && window->isVisible()) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void Program::Load(WindowId id)
+{
+    switch (id) {
+    case WindowId::SignIn:
+        LoadWindow<SignInWindow>(id, [this] { return new SignInWindow(state, *this); });
+        break;
+    case WindowId::NewAccount:
+        LoadWindow<NewAccountWindow>(id, [this] {
+            auto *window = new NewAccountWindow(state, *this);
+            QObject::connect(window, &QObject::destroyed, &context, [this] { OnNewAccountWindowGone(); });
+            return window;
+        });
+        break;
+    case WindowId::Main:
+        LoadWindow<MainWindow>(id, [this] {
+            auto *window = new MainWindow(state, *this);
+            QObject::connect(window, &QObject::destroyed, &context, [this] { OnMainWindowGone(); });
+            return window;
+        });
+        break;
+    case WindowId::Splash:
+        LoadWindow<SplashWindow>(id, [] { return new SplashWindow; });
+        break;
+    case WindowId::Help:
+        LoadWindow<HelpWindow>(id, [] { return new HelpWindow; });
+        break;
+    case WindowId::ChangeLog:
+        LoadWindow<ChangeLogWindow>(id, [] { return new ChangeLogWindow; });
+        break;
+    }
+}
+
+QWidget *Program::Window(WindowId id) const
+{
+    return qobject_cast<QWidget *>(loader.Window(id));
+}
+
+void Program::Show(WindowId id)
+{
+    if (QWidget *window = Window(id)) {
+        window->show();
+    }
+}
+
+void Program::Hide(WindowId id)
+{
+    if (QWidget *window = Window(id)) {
+        window->hide();
+    }
+}
+
+void Program::Destroy(WindowId id)
+{
+    if (QWidget *window = Window(id)) {
+        window->deleteLater();
+    }
+}
+
+bool Program::IsLoaded(WindowId id) const
+{
+    return loader.Window(id) != nullptr;
+}
+
+void Program::OfferAccountForSignIn(const std::string &account)
+{
+    if (auto *signIn = loader.Find<SignInWindow>(WindowId::SignIn)) {
+        signIn->SetAccountText(account);
+    }
+}
+
+// The sign-in window comes back in front of other windows.
+void Program::OnNewAccountWindowGone()
+{
+    if (auto *signIn = loader.Find<SignInWindow>(WindowId::SignIn)) {
+        signIn->show();
+        signIn->SetAlwaysOnTop(true);
+        signIn->SetAlwaysOnTop(false);
+        signIn->raise();
+        signIn->activateWindow();
+    }
+}
+
+// The windows that belong to the main window go with it (help and change log stay). A sign-in window still
+// hidden behind it is the one it was replacing: the main window went before its creation finished (closed during
+// its first pause), so the program ends as after any close of the main window.
+void Program::OnMainWindowGone()
+{
+    Destroy(WindowId::Splash);
+    if (QWidget *signIn = Window(WindowId::SignIn); signIn && !signIn->isVisible()) {
+        signIn->deleteLater();
+    }
+}

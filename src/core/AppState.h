@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <string>
+#include <vector>
+
+class SystemServices;
+
+// The program-wide values, grouped by the part of the program that writes them. Made by the program entry (or a
+// test, on a temporary folder) and passed to every window. It holds values only: paths, keys and window loading
+// are routines and classes of their own. Texts are GBK; file paths are in the file system's own encoding (UTF-8).
+struct AppState
+{
+    // The program: its folder (the executable's folder unless VODIVIV_HOME names another; no trailing "/"), its
+    // own executable, the clock (tests fix it) and the services that reach outside the process.
+    std::string programFolder;
+    std::string executablePath;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    SystemServices *services = nullptr;
+
+    // The web pages of the update check and the visit counter.
+    std::string sharePageUrl;
+    std::string noticePageUrl;
+    std::string counterPageUrl;
+
+    // Sign-in. passwordPrefix holds the first four bytes of the last sign-in password; only its first three are
+    // ever used.
+    std::string signedInAccount;
+    std::string passwordPrefix;
+    std::string accountsKey;
+
+    // Records book. hiddenPasswords holds the real passwords of the table's password column while the table
+    // shows them masked; changeCount counts unsaved changes, and only a save clears it.
+    std::vector<std::string> hiddenPasswords;
+    int changeCount = 0;
+    bool saveAccepted = false;
+    bool ctrlHeld = false;
+    // The records file of this sign-in could not be opened: nothing may be saved over it.
+    bool recordsUnreadable = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// The program's windows as other windows name them.
+enum class WindowId {
+    SignIn,
+    NewAccount,
+    Main,
+    Splash,
+    Help,
+    ChangeLog,
+};
+
+// How a window loads, shows, hides and destroys another window without knowing its class. The program entry
+// implements it; tests implement it too.
+//
+// Load makes a window that is not loaded (windows that show at once show) and runs its creation handler; a window
+// that is loaded already is only restored and activated. Destroy takes effect once the running handlers have
+// returned. Load, and everything that shows a window, may run a nested event loop: a caller checks that its own
+// window still exists afterwards.
+class Navigator
+{
+public:
+    virtual ~Navigator() = default;
+
+    virtual void Load(WindowId id) = 0;
+    virtual void Show(WindowId id) = 0;
+    virtual void Hide(WindowId id) = 0;
+    virtual void Destroy(WindowId id) = 0;
+    virtual bool IsLoaded(WindowId id) const = 0;
+
+    // A registration puts the new account's name into the sign-in window's account box.
+    virtual void OfferAccountForSignIn(const std::string &account) = 0;
+};

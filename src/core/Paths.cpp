@@ -1,0 +1,46 @@
+#include "core/Paths.h"
+
+#include "core/AppState.h"
+#include "core/BuildConfig.h"
+#include "text/Encoding.h"
+#include "text/GbkString.h"
+
+std::string PathInProgramFolder(const AppState &state, const std::string &gbkName)
+{
+    return state.programFolder + "/" + ConvertGbkToUtf8(gbkName);
+}
+
+std::string SettingsPath(const AppState &state)
+{
+    return PathInProgramFolder(state, Gbk("Q配置.ini"));
+}
+
+std::string AccountsDatabasePath(const AppState &state)
+{
+    return PathInProgramFolder(state, "DL.edb");
+}
+
+std::string AccountsLockPath(const AppState &state)
+{
+    return PathInProgramFolder(state, "DL.edb.lock");
+}
+
+std::string RecordsDatabasePath(const AppState &state)
+{
+    return RecordsDatabasePathOf(state, state.signedInAccount);
+}
+
+std::string RecordsDatabasePathOf(const AppState &state, const std::string &account)
+{
+    return PathInProgramFolder(state, account + "data.edb");
+}
+
+std::string RecordsKey(const AppState &state)
+{
+    return RecordsKeyOf(state.signedInAccount, state.passwordPrefix);
+}
+
+std::string RecordsKeyOf(const std::string &account, const std::string &password)
+{
+    return account + BuildConfig::recordsKeyText + TextLeft(password, 3);
+}

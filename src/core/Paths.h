@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+struct AppState;
+
+// The program's files, all in its folder, and the keys that open its databases.
+
+// A file of the program's folder, given its GBK name.
+std::string PathInProgramFolder(const AppState &state, const std::string &gbkName);
+std::string SettingsPath(const AppState &state);
+std::string AccountsDatabasePath(const AppState &state);
+// The lock held while DL.edb is read, changed and written back.
+std::string AccountsLockPath(const AppState &state);
+std::string RecordsDatabasePath(const AppState &state);
+std::string RecordsDatabasePathOf(const AppState &state, const std::string &account);
+
+// The records database's password: the account name, a fixed text and the first three bytes of the sign-in
+// password.
+std::string RecordsKey(const AppState &state);
+std::string RecordsKeyOf(const std::string &account, const std::string &password);

@@ -1,0 +1,145 @@
+#include "core/RecordsStore.h"
+
+#include "core/AppState.h"
+#include "core/Paths.h"
+#include "platform/recorddb/RecordDb.h"
+#include "text/Encoding.h"
+#include "text/GbkString.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool FileExists(const std::string &path)
+{
+    return QFileInfo::exists(QString::fromStdString(path));
+}
+
+const std::array<std::string, RecordRow::textCount> &FieldNames()
+{
+    static const auto names = [] {
+        std::array<std::string, RecordRow::textCount> gbk;
+        for (std::size_t i = 0; i < gbk.size(); ++i) {
+            gbk[i] = ConvertUtf8ToGbk(RecordFields()[i].name);
+        }
+        return gbk;
+    }();
+    return names;
+}
+
+std::vector<RecordRow> ReadAllRows()
+{
+    const int count = RecordDb::RecordCount();
+    std::vector<RecordRow> rows(static_cast<std::size_t>(count));
+    for (int record = 1; record <= count; ++record) {
+        if (record > 1) {
+            RecordDb::Next();
+        }
+        RecordRow &row = rows[static_cast<std::size_t>(record - 1)];
+        for (std::size_t field = 0; field < RecordRow::textCount; ++field) {
+            row.texts[field] = RecordDb::ReadField(static_cast<int>(field) + 1);
+        }
+    }
+    return rows;
+}
+
+// The first value that its field cannot hold whole, as the message that names it; "" when all fit.
+std::string OverlongValue(const std::vector<RecordRow> &rows)
+{
+    const auto &fields = RecordFields();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (TextLength(rows[r].texts[i]) > fields[i].width) {
+                return Gbk("第") + std::to_string(r + 1) + Gbk("行的“") + ConvertUtf8ToGbk(fields[i].title) +
+                       Gbk("”超过了") + std::to_string(fields[i].width) +
+                       Gbk("个字节（一个汉字占2个字节），无法保存。请缩短后再保存");
+            }
+        }
+    }
+    return {};
+}
+
+bool WriteAllRows(const std::vector<RecordRow> &rows)
+{
+    const auto &names = FieldNames();
+    bool ok = RecordDb::MarkAllDeleted() && RecordDb::Purge();
+    for (std::size_t r = 0; ok && r < rows.size(); ++r) {
+        ok = RecordDb::AppendBlank();
+        for (std::size_t i = 0; ok && i < names.size(); ++i) {
+            ok = RecordDb::WriteField(names[i], rows[r].texts[i]);
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+const std::array<RecordField, RecordRow::textCount> &RecordFields()
+{
+    static const std::array<RecordField, RecordRow::textCount> fields = {{
+        {"账号类别", "账号类别", 30, 100},
+        {"账号", "账号", 20, 100},
+        {"密码", "密码", 30, 120},
+        {"绑定手机号", "绑定手机号", 100, 100},
+        {"绑定邮箱", "绑定邮箱", 100, 120},
+        {"绑定身份证", "账号信息备注1", 100, 150},
+        {"身份证姓名", "账号信息备注2", 100, 100},
+        {"网址", "网址", 100, 120},
+    }};
+    return fields;
+}
+
+bool CreateRecordsDatabase(const std::string &path, const std::string &key)
+{
+    std::vector<FieldInf> fieldList;
+    for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
+        fieldList.push_back({FieldNames()[i], 10, RecordFields()[i].width});
+    }
+    return RecordDb::Create(path, fieldList, key);
+}
+
+RecordsLoad LoadRecordRows(const AppState &state)
+{
+    RecordsLoad load;
+    const std::string path = RecordsDatabasePath(state);
+    if (!FileExists(path)) {
+        return load;
+    }
+    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, RecordsKey(state))) {
+        load.status = RecordsLoad::Status::Unreadable;
+        return load;
+    }
+    load.rows = ReadAllRows();
+    RecordDb::Discard(path);
+    load.status = RecordsLoad::Status::Loaded;
+    return load;
+}
+
+RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &rows)
+{
+    RecordsSave save;
+    save.message = OverlongValue(rows);
+    if (!save.message.empty()) {
+        save.status = RecordsSave::Status::Overlong;
+        return save;
+    }
+    const std::string path = RecordsDatabasePath(state);
+    const std::string key = RecordsKey(state);
+    if (!FileExists(path) && !CreateRecordsDatabase(path, key)) {
+        save.status = RecordsSave::Status::WriteFailed;
+        return save;
+    }
+    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
+        save.status = RecordsSave::Status::Unreadable;
+        return save;
+    }
+    if (!WriteAllRows(rows)) {
+        RecordDb::Discard(path);
+        save.status = RecordsSave::Status::WriteFailed;
+        return save;
+    }
+    if (!RecordDb::Close(path)) {
+        save.status = RecordsSave::Status::WriteFailed;
+    }
+    return save;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/RecordRow.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct AppState;
+
+// The signed-in account's records database: made at registration, read whole into rows, and rewritten whole
+// from rows by a save.
+
+struct RecordField
+{
+    const char *name;  // field name in the file (UTF-8)
+    const char *title; // column title in the table (UTF-8)
+    int width;         // field width in bytes
+    int columnWidth;   // column width in pixels
+};
+
+// The eight fields of an entry, in file order (the order of RecordRow::texts).
+const std::array<RecordField, RecordRow::textCount> &RecordFields();
+
+// Makes an empty records database at path with its eight fields, written once, already under key. False when
+// the file could not be written.
+bool CreateRecordsDatabase(const std::string &path, const std::string &key);
+
+struct RecordsLoad
+{
+    enum class Status {
+        Loaded,
+        Missing,    // there is no records file: the table starts empty, and the first save makes the file
+        Unreadable, // the file does not open with the records key (damaged, or under another key)
+    };
+    Status status = Status::Missing;
+    std::vector<RecordRow> rows;
+};
+
+RecordsLoad LoadRecordRows(const AppState &state);
+
+struct RecordsSave
+{
+    enum class Status {
+        Saved,
+        Overlong,    // a value does not fit its field; message names row and column; nothing was written
+        Unreadable,  // the records file does not open with the records key; it was left as it was
+        WriteFailed, // the file could not be written; the earlier file is whole
+    };
+    Status status = Status::Saved;
+    std::string message; // GBK, for Overlong
+};
+
+// Rewrites the records database from the rows in one atomic write. A records file that is missing is made again
+// first (empty, under the records key).
+RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &rows);

@@ -1,0 +1,22 @@
+#include "core/SessionSecrets.h"
+
+#include "core/AppState.h"
+
+#include <sodium.h>
+
+void WipeText(std::string &text)
+{
+    if (!text.empty()) {
+        sodium_memzero(text.data(), text.size());
+    }
+    text.clear();
+}
+
+void WipeSessionSecrets(AppState &state)
+{
+    WipeText(state.passwordPrefix);
+    for (std::string &password : state.hiddenPasswords) {
+        WipeText(password);
+    }
+    state.hiddenPasswords.clear();
+}

@@ -1,0 +1,168 @@
+#include "core/Settings.h"
+
+#include "core/AppState.h"
+#include "core/Paths.h"
+#include "platform/profile/Profile.h"
+#include "text/Encoding.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// One setting: its section and key, both GBK.
+struct Key
+{
+    const std::string &section;
+    const std::string &name;
+};
+
+Key CreationStampKey()
+{
+    return {Gbk("建立日期"), Gbk("日期")};
+}
+Key RememberAccountKey()
+{
+    return {Gbk("是否保存"), Gbk("保存账号")};
+}
+Key RememberPasswordKey()
+{
+    return {Gbk("是否保存"), Gbk("保存密码")};
+}
+Key AutoSignInKey()
+{
+    return {Gbk("是否保存"), Gbk("自动登录")};
+}
+Key RememberedAccountKey()
+{
+    return {Gbk("账号"), Gbk("账号")};
+}
+Key RememberedPasswordKey()
+{
+    return {Gbk("代码"), Gbk("代码")};
+}
+Key UpdatePromptKey()
+{
+    return {Gbk("是否自动提示更新"), Gbk("是否自动提示更新")};
+}
+Key SearchBarKey()
+{
+    return {Gbk("是否开启搜索栏"), Gbk("是否开启搜索栏")};
+}
+Key StartAtLoginKey()
+{
+    return {Gbk("是否开机启动"), Gbk("是否开机启动")};
+}
+
+std::string Read(const AppState &state, const Key &key)
+{
+    return Profile::Read(SettingsPath(state), key.section, key.name);
+}
+
+bool Write(const AppState &state, const Key &key, const std::string &value)
+{
+    return Profile::Write(SettingsPath(state), key.section, key.name, value);
+}
+
+bool IsOn(const AppState &state, const Key &key)
+{
+    return Read(state, key) == Gbk("是");
+}
+
+bool SetSwitch(const AppState &state, const Key &key, bool on)
+{
+    return Write(state, key, on ? Gbk("是") : Gbk("否"));
+}
+
+} // namespace
+
+namespace Settings {
+
+bool FileExists(const AppState &state)
+{
+    return QFileInfo::exists(QString::fromStdString(SettingsPath(state)));
+}
+
+bool WriteDefaults(const AppState &state, const std::string &creationStamp)
+{
+    return Write(state, CreationStampKey(), creationStamp) && SetSwitch(state, RememberAccountKey(), false) &&
+           SetSwitch(state, RememberPasswordKey(), false) && SetSwitch(state, AutoSignInKey(), false) &&
+           SetSwitch(state, UpdatePromptKey(), true) && SetSwitch(state, SearchBarKey(), true) &&
+           SetSwitch(state, StartAtLoginKey(), true);
+}
+
+std::string CreationStamp(const AppState &state)
+{
+    return Read(state, CreationStampKey());
+}
+
+bool RememberAccount(const AppState &state)
+{
+    return IsOn(state, RememberAccountKey());
+}
+bool SetRememberAccount(const AppState &state, bool on)
+{
+    return SetSwitch(state, RememberAccountKey(), on);
+}
+std::string RememberedAccount(const AppState &state)
+{
+    return Read(state, RememberedAccountKey());
+}
+bool SetRememberedAccount(const AppState &state, const std::string &account)
+{
+    return Write(state, RememberedAccountKey(), account);
+}
+
+bool RememberPassword(const AppState &state)
+{
+    return IsOn(state, RememberPasswordKey());
+}
+bool SetRememberPassword(const AppState &state, bool on)
+{
+    return SetSwitch(state, RememberPasswordKey(), on);
+}
+std::string RememberedPasswordCode(const AppState &state)
+{
+    return Read(state, RememberedPasswordKey());
+}
+bool SetRememberedPasswordCode(const AppState &state, const std::string &code)
+{
+    return Write(state, RememberedPasswordKey(), code);
+}
+
+bool AutoSignIn(const AppState &state)
+{
+    return IsOn(state, AutoSignInKey());
+}
+bool SetAutoSignIn(const AppState &state, bool on)
+{
+    return SetSwitch(state, AutoSignInKey(), on);
+}
+
+bool UpdatePrompt(const AppState &state)
+{
+    return IsOn(state, UpdatePromptKey());
+}
+bool SetUpdatePrompt(const AppState &state, bool on)
+{
+    return SetSwitch(state, UpdatePromptKey(), on);
+}
+
+bool SearchBar(const AppState &state)
+{
+    return IsOn(state, SearchBarKey());
+}
+bool SetSearchBar(const AppState &state, bool on)
+{
+    return SetSwitch(state, SearchBarKey(), on);
+}
+
+bool StartAtLogin(const AppState &state)
+{
+    return IsOn(state, StartAtLoginKey());
+}
+bool SetStartAtLogin(const AppState &state, bool on)
+{
+    return SetSwitch(state, StartAtLoginKey(), on);
+}
+
+} // namespace Settings

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+struct AppState;
+
+// Typed access to the settings file of the program's folder. Nothing is cached: every call reads the file again.
+// A switch is on exactly when its value is "是"; anything else, a missing key included, is off. Every write
+// returns false when the file could not be written (and then leaves it as it was).
+namespace Settings {
+
+bool FileExists(const AppState &state);
+
+// The default settings of a first run: the creation stamp, the three remember switches off, the update prompt,
+// the search bar and start at login on.
+bool WriteDefaults(const AppState &state, const std::string &creationStamp);
+
+std::string CreationStamp(const AppState &state);
+
+bool RememberAccount(const AppState &state);
+bool SetRememberAccount(const AppState &state, bool on);
+std::string RememberedAccount(const AppState &state);
+bool SetRememberedAccount(const AppState &state, const std::string &account);
+
+bool RememberPassword(const AppState &state);
+bool SetRememberPassword(const AppState &state, bool on);
+// The scrambled remembered password (see CredentialCodec).
+std::string RememberedPasswordCode(const AppState &state);
+bool SetRememberedPasswordCode(const AppState &state, const std::string &code);
+
+bool AutoSignIn(const AppState &state);
+bool SetAutoSignIn(const AppState &state, bool on);
+
+bool UpdatePrompt(const AppState &state);
+bool SetUpdatePrompt(const AppState &state, bool on);
+
+bool SearchBar(const AppState &state);
+bool SetSearchBar(const AppState &state, bool on);
+
+bool StartAtLogin(const AppState &state);
+bool SetStartAtLogin(const AppState &state, bool on);
+
+} // namespace Settings

@@ -1,0 +1,50 @@
+#include "records/RecordsTable.h"
+
+#include "core/RecordsStore.h"
+#include "platform/kit/KitTable.h"
+#include "text/Encoding.h"
+
+void SetUpRecordsTable(KitTable &table)
+{
+    table.InsertColumn(50, Gbk("序号"), KitTable::PlainColumn);
+    for (const RecordField &field : RecordFields()) {
+        table.InsertColumn(field.columnWidth, ConvertUtf8ToGbk(field.title), KitTable::PlainColumn);
+    }
+    table.InsertColumn(70, " ", KitTable::LinkColumn);
+    table.SetRowHeight(30);
+    table.Refresh();
+}
+
+void AppendRowsToTable(KitTable &table, std::vector<RecordRow> rows, std::vector<std::string> *hiddenPasswords)
+{
+    if (hiddenPasswords && table.RowCount() == 0) {
+        hiddenPasswords->clear();
+    }
+    for (RecordRow &entry : rows) {
+        const int row = table.AppendRow();
+        table.SetCellText(row, numberColumn, std::to_string(row), false);
+        table.SetCellText(row, linkColumn, Gbk("打开网址"), false);
+        for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
+            table.SetCellText(row, firstFieldColumn + static_cast<int>(i), std::move(entry.texts[i]), false);
+        }
+        if (hiddenPasswords) {
+            hiddenPasswords->push_back(table.CellText(row, passwordColumn));
+            table.SetCellText(row, passwordColumn, maskedPassword, false);
+        }
+    }
+    if (table.RowCount() > 0) {
+        table.EnsureVisible(table.RowCount());
+    }
+    table.Refresh();
+}
+
+std::vector<RecordRow> RowsOfTable(const KitTable &table)
+{
+    std::vector<RecordRow> rows(static_cast<std::size_t>(table.RowCount()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
+            rows[r].texts[i] = table.CellText(static_cast<int>(r) + 1, firstFieldColumn + static_cast<int>(i));
+        }
+    }
+    return rows;
+}
