@@ -1,9 +1,9 @@
 #include "core/RecordsTextFormat.h"
 
 #include "text/GbkString.h"
-#include "text/TextReplace.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,30 +12,48 @@ constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view emptyValue = "  ";
 
 // The working text holds every password of the file; clear it before its memory is given back.
-void Wipe(std::string &text)
+void Wipe(std::string &text, std::size_t from = 0)
 {
     volatile char *bytes = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = from; i < text.size(); ++i) {
         bytes[i] = 0;
     }
 }
 
-// Pieces between separators; linear, since each search starts where the last separator ended, which is always the
-// start of a character.
-std::vector<std::string_view> SplitPieces(std::string_view text)
+// Removes every CR LF that starts at a character, as ReplacePairs with that one pair would, but in place: the
+// text is never copied into growing buffers that would be freed holding passwords, and a large file takes one
+// pass.
+void RemoveLineEnds(std::string &text)
 {
-    std::vector<std::string_view> pieces;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            i += lineEnd.size();
+            continue;
+        }
+        for (std::size_t b = 0; b < width && i < text.size(); ++b) {
+            text[kept++] = text[i++];
+        }
+    }
+    Wipe(text, kept);
+    text.resize(kept);
+}
+
+// Calls onPiece for each piece between separators, in order; linear, since each search starts where the last
+// separator ended, which is always the start of a character.
+template <class OnPiece> void ForEachPiece(std::string_view text, OnPiece onPiece)
+{
     std::size_t from = 0;
     while (from < text.size()) {
         const int at = TextFind(text.substr(from), separator, 1, false);
         if (at == -1) {
-            pieces.push_back(text.substr(from));
-            break;
+            onPiece(text.substr(from));
+            return;
         }
-        pieces.push_back(text.substr(from, static_cast<std::size_t>(at - 1)));
+        onPiece(text.substr(from, static_cast<std::size_t>(at - 1)));
         from += static_cast<std::size_t>(at - 1) + separator.size();
     }
-    return pieces;
 }
 
 } // namespace
@@ -64,20 +82,28 @@ std::string ExportRecordsText(const std::vector<RecordRow> &rows)
 ImportedRecords ImportRecordsText(std::string_view fileBytes)
 {
     const std::size_t zero = fileBytes.find('\0');
-    ReplaceOptions exact;
-    exact.caseSensitive = true;
-    std::string text = ReplacePairs(fileBytes.substr(0, zero), {{std::string(lineEnd), ""}}, exact);
-    const std::vector<std::string_view> pieces = SplitPieces(text);
+    std::string text(fileBytes.substr(0, zero));
+    RemoveLineEnds(text);
 
+    // Rows are made as their eighth piece arrives, so no list of every piece of a large file is held; counting
+    // a bound on the separators lets the row list be allocated once, never moved (a move would leave copies of
+    // short passwords behind). Each separator holds two of the dashes.
+    const auto dashes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '-'));
     ImportedRecords imported;
-    const std::size_t groups = pieces.size() / RecordRow::textCount;
-    imported.rows.resize(groups);
-    for (std::size_t g = 0; g < groups; ++g) {
-        for (std::size_t f = 0; f < RecordRow::textCount; ++f) {
-            imported.rows[g].texts[f] = pieces[g * RecordRow::textCount + f];
+    imported.rows.reserve(dashes / separator.size() / RecordRow::textCount + 1);
+    std::array<std::string_view, RecordRow::textCount> group;
+    std::size_t filled = 0;
+    ForEachPiece(text, [&](std::string_view piece) {
+        group[filled++] = piece;
+        if (filled == group.size()) {
+            RecordRow &row = imported.rows.emplace_back();
+            for (std::size_t f = 0; f < group.size(); ++f) {
+                row.texts[f] = group[f];
+            }
+            filled = 0;
         }
-    }
-    imported.droppedPieces = pieces.size() - groups * RecordRow::textCount;
+    });
+    imported.droppedPieces = filled;
     Wipe(text);
     return imported;
 }
