@@ -8,6 +8,7 @@ package icu-devtools), which is needed only to run this script. Rerun it from th
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import unicodedata
@@ -42,6 +43,8 @@ def Characters():
 
 
 def Readings(chars):
+    if shutil.which("uconv") is None:
+        sys.exit("uconv not found: apt-get install icu-devtools")
     text = "\n".join(c for c in chars if c is not None) + "\n"
     out = subprocess.run(["uconv", "-f", "utf-8", "-t", "utf-8", "-x", "Han-Latin"], input=text.encode(),
                          capture_output=True, check=True).stdout.decode()
