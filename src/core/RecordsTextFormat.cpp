@@ -40,18 +40,18 @@ void RemoveLineEnds(std::string &text)
     text.resize(kept);
 }
 
-// Calls onPiece for each piece between separators, in order; linear, since each search starts where the last
+// Calls onValue for each value between separators, in order; linear, since each search starts where the last
 // separator ended, which is always the start of a character.
-template <class OnPiece> void ForEachPiece(std::string_view text, OnPiece onPiece)
+template <class OnValue> void ForEachValue(std::string_view text, OnValue onValue)
 {
     std::size_t from = 0;
     while (from < text.size()) {
         const int at = TextFind(text.substr(from), separator, 1, false);
         if (at == -1) {
-            onPiece(text.substr(from));
+            onValue(text.substr(from));
             return;
         }
-        onPiece(text.substr(from, static_cast<std::size_t>(at - 1)));
+        onValue(text.substr(from, static_cast<std::size_t>(at - 1)));
         from += static_cast<std::size_t>(at - 1) + separator.size();
     }
 }
@@ -85,7 +85,7 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
     std::string text(fileBytes.substr(0, zero));
     RemoveLineEnds(text);
 
-    // Rows are made as their eighth piece arrives, so no list of every piece of a large file is held; counting
+    // Rows are made as their eighth value arrives, so no list of every value of a large file is held; counting
     // a bound on the separators lets the row list be allocated once, never moved (a move would leave copies of
     // short passwords behind). Each separator holds two of the dashes.
     const auto dashes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '-'));
@@ -93,8 +93,8 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
     imported.rows.reserve(dashes / separator.size() / RecordRow::textCount + 1);
     std::array<std::string_view, RecordRow::textCount> group;
     std::size_t filled = 0;
-    ForEachPiece(text, [&](std::string_view piece) {
-        group[filled++] = piece;
+    ForEachValue(text, [&](std::string_view value) {
+        group[filled++] = value;
         if (filled == group.size()) {
             RecordRow &row = imported.rows.emplace_back();
             for (std::size_t f = 0; f < group.size(); ++f) {
@@ -103,7 +103,7 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
             filled = 0;
         }
     });
-    imported.droppedPieces = filled;
+    imported.droppedValues = filled;
     Wipe(text);
     return imported;
 }

@@ -17,12 +17,12 @@ std::string ExportRecordsText(const std::vector<RecordRow> &rows);
 struct ImportedRecords
 {
     std::vector<RecordRow> rows;
-    std::size_t droppedPieces = 0; // pieces after the last whole group of eight, left out
+    std::size_t droppedValues = 0; // values after the last whole group of eight, left out
 };
 
 // Rows from a file's bytes. The text ends at the first zero byte; every CR LF is removed (a lone CR or LF stays);
-// the rest is split at "--" (never from the second byte of a double-byte character; an empty piece between two
-// separators counts, nothing after the last one does), and every eight pieces in a row make a row. Pieces are
+// the rest is split at "--" (never from the second byte of a double-byte character; an empty value between two
+// separators counts, nothing after the last one does), and every eight values in a row make a row. Values are
 // taken as they are: two spaces stay two spaces, and a value longer than its database field is kept whole so
 // that the save can name it.
 ImportedRecords ImportRecordsText(std::string_view fileBytes);

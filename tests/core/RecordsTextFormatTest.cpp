@@ -96,13 +96,13 @@ const ImportCase importCases[] = {
      {Row({"  ", "  ", "p", "  ", "  ", "  ", "  ", "  "})},
      0},
     {"partial last group dropped", Line(eight) + "x--y--z--w--v--", {Row(eight)}, 5},
-    {"fewer than eight pieces", "a--b--c--", {}, 3},
+    {"fewer than eight values", "a--b--c--", {}, 3},
     {"eighth value empty without its closing marker", Line(eight) + "1--2--3--4--5--6--7--\r\n", {Row(eight)}, 7},
     {"eighth value without closing marker still counts",
      Line(eight) + "1--2--3--4--5--6--7--8",
      {Row(eight), Row({"1", "2", "3", "4", "5", "6", "7", "8"})},
      0},
-    {"pieces counted across lines",
+    {"values counted across lines",
      "1--2--3--4--\r\n5--6--7--8--\r\n",
      {Row({"1", "2", "3", "4", "5", "6", "7", "8"})},
      0},
@@ -140,8 +140,8 @@ const ImportCase importCases[] = {
      Joined({"\x81\r\n", "2", "3", "4", "5", "6", "7", "8"}),
      {Row({"\x81\r\n", "2", "3", "4", "5", "6", "7", "8"})},
      0},
-    {"empty pieces between adjacent markers count", "----------------", {RecordRow{}}, 0},
-    {"text without a marker is one piece", "just text", {}, 1},
+    {"empty values between adjacent markers count", "----------------", {RecordRow{}}, 0},
+    {"text without a marker is one value", "just text", {}, 1},
     {"UTF-8 bytes taken as they are",
      Line({"\xE7\xBD\x91\xE7\xBB\x9C", "2", "3", "4", "5", "6", "7", "8"}),
      {Row({"\xE7\xBD\x91\xE7\xBB\x9C", "2", "3", "4", "5", "6", "7", "8"})},
@@ -157,12 +157,12 @@ class RecordsImport : public ::testing::TestWithParam<ImportCase>
 {
 };
 
-TEST_P(RecordsImport, GroupsPiecesIntoRows)
+TEST_P(RecordsImport, GroupsValuesIntoRows)
 {
     const ImportCase &c = GetParam();
     const ImportedRecords imported = ImportRecordsText(c.bytes);
     EXPECT_EQ(imported.rows, c.rows) << c.name;
-    EXPECT_EQ(imported.droppedPieces, c.dropped) << c.name;
+    EXPECT_EQ(imported.droppedValues, c.dropped) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RecordsImport, ::testing::ValuesIn(importCases),
@@ -183,7 +183,7 @@ TEST(RecordsTextFormat, RoundTripGivesTheRowsBackWithEmptyValuesAsTwoSpaces)
     }
     const ImportedRecords back = ImportRecordsText(ExportRecordsText(rows));
     ASSERT_EQ(back.rows.size(), rows.size());
-    EXPECT_EQ(back.droppedPieces, 0u);
+    EXPECT_EQ(back.droppedValues, 0u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t t = 0; t < RecordRow::textCount; ++t) {
             const std::string &was = rows[i].texts[t];
