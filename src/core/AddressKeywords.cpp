@@ -27,7 +27,7 @@ constexpr std::array<KeywordEntry, 6> keywordTable{{
 
 bool Contains(std::string_view text, const char *utf8Keyword)
 {
-    return TextFind(text, Gbk(utf8Keyword), 1, false) != -1;
+    return TextFind(text, ConvertUtf8ToGbk(utf8Keyword), 1, false) != -1;
 }
 
 } // namespace

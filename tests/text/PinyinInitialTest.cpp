@@ -39,7 +39,7 @@ class PinyinInitialReading : public ::testing::TestWithParam<ReadingCase>
 TEST_P(PinyinInitialReading, GivesTheInitialOfTheFirstReading)
 {
     const ReadingCase c = GetParam();
-    EXPECT_EQ(GetPinyinInitial(Gbk(c.character)), c.initial) << c.character;
+    EXPECT_EQ(GetPinyinInitial(ConvertUtf8ToGbk(c.character)), c.initial) << c.character;
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, PinyinInitialReading, ::testing::ValuesIn(readingCases));
@@ -94,7 +94,7 @@ TEST(PinyinInitial, EveryOtherChineseCharacterHasAnInitialOfTheList)
                                            "ai", "an", "ang", "ao", "e",  "ei", "en", "er", "o", "ou"};
     std::set<std::string> withoutReading;
     for (const char *component : components) {
-        withoutReading.insert(Gbk(component));
+        withoutReading.insert(ConvertUtf8ToGbk(component));
     }
     for (int trail = 0xFA; trail <= 0xFE; ++trail) {
         withoutReading.insert(std::string{'\xD7', static_cast<char>(trail)});
