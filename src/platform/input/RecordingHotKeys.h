@@ -21,8 +21,8 @@ public:
     bool Unregister(int id) override;
     PressHandler SetPressHandler(PressHandler handler) override;
 
-    // Presses a combination: the handler gets the id that grabbed it. False when nothing grabbed it or no
-    // handler is installed.
+    // Presses a combination: the handler gets the id that grabbed it, at once (the X11 backend delivers from the
+    // event loop). False when nothing grabbed it or no handler is installed.
     bool Press(int modifiers, int virtualKey);
 
     std::map<int, Grab> grabs;                  // id -> combination, as held now

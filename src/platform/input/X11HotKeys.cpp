@@ -110,13 +110,14 @@ X11HotKeys::X11HotKeys(std::unique_ptr<Connection> connection) : connection(std:
 
 X11HotKeys::~X11HotKeys()
 {
-    if (QCoreApplication::instance()) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (!QCoreApplication::instance()) {
+        return; // Qt's X connection, and with it every grab, is already gone
     }
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const auto &[id, grab] : connection->grabs) {
         UngrabVariants(connection->display, connection->root, grab.keyCode, grab.mask, grab.numLockMask);
     }
-    XFlush(connection->display);
+    XSync(connection->display, False); // the keys are free for other clients once the backend is gone
 }
 
 bool X11HotKeys::Register(int id, int modifiers, int virtualKey)
@@ -183,6 +184,10 @@ bool X11HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, q
     }
     for (const auto &[id, grab] : connection->grabs) {
         if (grab.keyCode == press->detail && grab.mask == KeyModifiers(press->state, grab.numLockMask)) {
+            // The passive grab has become a grab of the whole keyboard until the key is released; let go of it
+            // at once so that keys the handler simulates reach the focused program, as they would on Windows.
+            XUngrabKeyboard(connection->display, CurrentTime);
+            XFlush(connection->display);
             // From the event loop, as a window message would come: the handler may wait and process events.
             QMetaObject::invokeMethod(
                 &deliveries, [this, pressed = id] { Deliver(pressed); }, Qt::QueuedConnection);

@@ -127,6 +127,12 @@ void SecondXClient::Type(int modifiers, int virtualKey)
     XSync(display, False);
 }
 
+void SecondXClient::SendKey(int virtualKey, bool down)
+{
+    FakeKey(connection->display, X11KeySym(virtualKey), down);
+    XSync(connection->display, False);
+}
+
 bool SecondXClient::KeyIsDown(int virtualKey)
 {
     char keys[32] = {};

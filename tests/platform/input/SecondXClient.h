@@ -23,6 +23,8 @@ public:
 
     // Types through XTest: the modifiers go down, the key goes down and up, the modifiers go up.
     void Type(int modifiers, int virtualKey);
+    // One key down or up through XTest, for a key held while something else happens.
+    void SendKey(int virtualKey, bool down);
     bool KeyIsDown(int virtualKey);
 
     // The process's Xlib error handler as it stands, as a number to compare.

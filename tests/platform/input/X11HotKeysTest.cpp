@@ -1,10 +1,14 @@
 #include "platform/input/X11HotKeys.h"
 
+#include "DisplayLock.h"
+#include "KeyLog.h"
 #include "SecondXClient.h"
 #include "platform/input/VirtualKey.h"
+#include "platform/input/XTestKeyPresser.h"
 
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -22,6 +26,7 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
             << "needs an X display: run under xvfb-run -a";
+        ASSERT_TRUE(displayLock.Held());
         ASSERT_TRUE(other.Connected());
         hotKeys = X11HotKeys::Create();
         ASSERT_TRUE(hotKeys);
@@ -34,6 +39,7 @@ protected:
         return QTest::qWaitFor([&] { return pressed.size() >= count; }, WaitMs);
     }
 
+    DisplayLock displayLock; // first in, last out: held while anything below touches the server
     SecondXClient other;
     std::unique_ptr<X11HotKeys> hotKeys;
     std::vector<int> pressed;
@@ -74,6 +80,30 @@ TEST_P(X11HotKeysLocks, AKeyTypedInAnotherClientReachesTheHandler)
 INSTANTIATE_TEST_SUITE_P(LockStates, X11HotKeysLocks,
                          ::testing::Values(Locks{false, false}, Locks{true, false}, Locks{false, true},
                                            Locks{true, true}));
+
+// The handler answers a press by typing into the focused program while the user still holds the combination.
+TEST_F(X11HotKeysTest, KeysSimulatedWhileTheHotKeyIsHeldReachTheFocusedWindow)
+{
+    KeyLog target;
+    ASSERT_TRUE(target.ShowFocused());
+    const auto presser = XTestKeyPresser::Create();
+    ASSERT_TRUE(presser);
+    hotKeys->SetPressHandler([&](int id) {
+        pressed.push_back(id);
+        presser->PressKeys({VirtualKey::Tab});
+    });
+    ASSERT_TRUE(hotKeys->Register(7, Ctrl, VirtualKey::Q));
+
+    other.SendKey(VirtualKey::Control, true);
+    other.SendKey(VirtualKey::Q, true);
+    ASSERT_TRUE(WaitForPresses(1));
+    const KeyLog::Key tab[] = {{Qt::Key_Tab, true}, {Qt::Key_Tab, false}};
+    const auto sawTab = [&] { return std::ranges::search(target.keys, tab).begin() != target.keys.end(); };
+    EXPECT_TRUE(QTest::qWaitFor(sawTab, WaitMs));
+    other.SendKey(VirtualKey::Q, false);
+    other.SendKey(VirtualKey::Control, false);
+    EXPECT_EQ(pressed, (std::vector<int>{7}));
+}
 
 TEST_F(X11HotKeysTest, ACombinationHeldByAnotherClientFailsCleanly)
 {

@@ -1,13 +1,12 @@
 #include "platform/input/XTestKeyPresser.h"
 
+#include "DisplayLock.h"
+#include "KeyLog.h"
 #include "SecondXClient.h"
 #include "platform/input/VirtualKey.h"
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -16,32 +15,6 @@ namespace {
 
 constexpr int WaitMs = 5000; // a bound for events to arrive, not a speed target
 
-// A focused window that writes down every key it receives, as a target program would see them.
-class KeyLog : public QWidget
-{
-public:
-    struct Key
-    {
-        int qtKey;
-        bool down;
-        bool operator==(const Key &) const = default;
-    };
-    std::vector<Key> keys;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (!key->isAutoRepeat()) {
-                keys.push_back({key->key(), event->type() == QEvent::KeyPress});
-            }
-            return true;
-        }
-        return QWidget::event(event);
-    }
-};
-
 class XTestKeyPresserTest : public ::testing::Test
 {
 protected:
@@ -49,11 +22,13 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
             << "needs an X display: run under xvfb-run -a";
+        ASSERT_TRUE(displayLock.Held());
         ASSERT_TRUE(other.Connected());
         presser = XTestKeyPresser::Create();
         ASSERT_TRUE(presser);
     }
 
+    DisplayLock displayLock; // first in, last out: held while anything below touches the server
     SecondXClient other;
     std::unique_ptr<XTestKeyPresser> presser;
 };
@@ -89,10 +64,7 @@ TEST_F(XTestKeyPresserTest, PressedKeysReachTheFocusedWindowInOrder)
           {Qt::Key_V, false}}},
     };
     KeyLog target;
-    target.resize(200, 100);
-    target.show();
-    target.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    ASSERT_TRUE(target.ShowFocused());
 
     for (const Case &c : cases) {
         target.keys.clear();
