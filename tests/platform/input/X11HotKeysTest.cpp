@@ -98,7 +98,9 @@ TEST_F(X11HotKeysTest, KeysSimulatedWhileTheHotKeyIsHeldReachTheFocusedWindow)
     other.SendKey(VirtualKey::Q, true);
     ASSERT_TRUE(WaitForPresses(1));
     const KeyLog::Key tab[] = {{Qt::Key_Tab, true}, {Qt::Key_Tab, false}};
-    const auto sawTab = [&] { return std::ranges::search(target.keys, tab).begin() != target.keys.end(); };
+    const auto sawTab = [&] {
+        return std::search(target.keys.begin(), target.keys.end(), std::begin(tab), std::end(tab)) != target.keys.end();
+    };
     EXPECT_TRUE(QTest::qWaitFor(sawTab, WaitMs));
     other.SendKey(VirtualKey::Q, false);
     other.SendKey(VirtualKey::Control, false);
