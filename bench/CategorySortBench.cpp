@@ -19,7 +19,7 @@ std::vector<RecordRow> BenchRows(int count)
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         RecordRow row;
-        row.texts = {Gbk(categories[i % std::size(categories)]),
+        row.texts = {ConvertUtf8ToGbk(categories[i % std::size(categories)]),
                      "player" + n,
                      "Xk9#p" + n + "vQ2!",
                      "1380013" + std::to_string(1000 + i % 9000),

@@ -16,7 +16,7 @@ std::vector<RecordRow> RowsOf(const std::vector<std::string> &categories)
     std::vector<RecordRow> rows;
     for (std::size_t i = 0; i < categories.size(); ++i) {
         RecordRow row;
-        row.texts[categoryText] = Gbk(categories[i].c_str());
+        row.texts[categoryText] = ConvertUtf8ToGbk(categories[i]);
         for (std::size_t t = accountText; t < RecordRow::textCount; ++t) {
             row.texts[t] = "row" + std::to_string(i) + "text" + std::to_string(t);
         }
@@ -38,7 +38,7 @@ std::vector<std::string> GbkAll(const std::vector<std::string> &utf8)
 {
     std::vector<std::string> out;
     for (const std::string &text : utf8) {
-        out.push_back(Gbk(text.c_str()));
+        out.push_back(ConvertUtf8ToGbk(text));
     }
     return out;
 }
@@ -63,7 +63,7 @@ class CategoryLetterCase : public ::testing::TestWithParam<LetterCase>
 TEST_P(CategoryLetterCase, FilesTheCategoryUnderItsLetter)
 {
     const LetterCase c = GetParam();
-    const std::optional<char> letter = CategoryLetter(Gbk(c.category));
+    const std::optional<char> letter = CategoryLetter(ConvertUtf8ToGbk(c.category));
     if (c.letter == 0) {
         EXPECT_FALSE(letter.has_value()) << c.category << " gave " << letter.value_or('?');
     } else {

@@ -1,0 +1,6 @@
+#include "platform/input/NullKeyPresser.h"
+
+bool NullKeyPresser::SendKey(int, bool)
+{
+    return false;
+}

@@ -1,0 +1,171 @@
+#include "SecondXClient.h"
+
+#include "platform/input/VirtualKey.h"
+#include "platform/input/X11Keys.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+struct SecondXClient::Connection
+{
+    Display *display = nullptr;
+};
+
+namespace {
+
+int trappedError = 0;
+
+int TrapError(Display *, XErrorEvent *event)
+{
+    trappedError = event->error_code;
+    return 0;
+}
+
+unsigned int NumLockMask(Display *display)
+{
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap *map = XGetModifierMapping(display);
+    unsigned int mask = 0;
+    for (int i = 0; i < 8 * map->max_keypermod; ++i) {
+        if (numLock != 0 && map->modifiermap[i] == numLock) {
+            mask = 1u << (i / map->max_keypermod);
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+std::set<unsigned int> Variants(Display *display, int modifiers, bool lockVariants)
+{
+    const unsigned int mask = X11ModifierMask(modifiers).value_or(0);
+    if (!lockVariants) {
+        return {mask};
+    }
+    const unsigned int numLock = NumLockMask(display);
+    return {mask, mask | numLock, mask | LockMask, mask | numLock | LockMask};
+}
+
+std::vector<int> ModifierKeys(int modifiers)
+{
+    std::vector<int> keys;
+    for (const auto &[bit, key] :
+         {std::pair{HotKeyModifier::Ctrl, VirtualKey::Control}, std::pair{HotKeyModifier::Shift, VirtualKey::Shift},
+          std::pair{HotKeyModifier::Alt, VirtualKey::Alt}}) {
+        if (modifiers & bit) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+void FakeKey(Display *display, unsigned long keySym, bool down)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keySym), down ? True : False, CurrentTime);
+}
+
+} // namespace
+
+SecondXClient::SecondXClient() : connection(std::make_unique<Connection>())
+{
+    connection->display = XOpenDisplay(nullptr);
+}
+
+SecondXClient::~SecondXClient()
+{
+    if (connection->display) {
+        XCloseDisplay(connection->display);
+    }
+}
+
+bool SecondXClient::Connected() const
+{
+    return connection->display != nullptr;
+}
+
+bool SecondXClient::Grab(int modifiers, int virtualKey, bool lockVariants)
+{
+    Display *display = connection->display;
+    const KeyCode keyCode = XKeysymToKeycode(display, X11KeySym(virtualKey));
+    XSync(display, False);
+    trappedError = 0;
+    XErrorHandler previous = XSetErrorHandler(TrapError);
+    for (unsigned int variant : Variants(display, modifiers, lockVariants)) {
+        XGrabKey(display, keyCode, variant, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return trappedError == 0;
+}
+
+void SecondXClient::Ungrab(int modifiers, int virtualKey, bool lockVariants)
+{
+    Display *display = connection->display;
+    const KeyCode keyCode = XKeysymToKeycode(display, X11KeySym(virtualKey));
+    for (unsigned int variant : Variants(display, modifiers, lockVariants)) {
+        XUngrabKey(display, keyCode, variant, DefaultRootWindow(display));
+    }
+    XSync(display, False);
+}
+
+void SecondXClient::Type(int modifiers, int virtualKey)
+{
+    Display *display = connection->display;
+    const std::vector<int> held = ModifierKeys(modifiers);
+    for (int key : held) {
+        FakeKey(display, X11KeySym(key), true);
+    }
+    FakeKey(display, X11KeySym(virtualKey), true);
+    FakeKey(display, X11KeySym(virtualKey), false);
+    for (int key : held) {
+        FakeKey(display, X11KeySym(key), false);
+    }
+    XSync(display, False);
+}
+
+void SecondXClient::SendKey(int virtualKey, bool down)
+{
+    FakeKey(connection->display, X11KeySym(virtualKey), down);
+    XSync(connection->display, False);
+}
+
+bool SecondXClient::KeyIsDown(int virtualKey)
+{
+    char keys[32] = {};
+    const KeyCode keyCode = XKeysymToKeycode(connection->display, X11KeySym(virtualKey));
+    XQueryKeymap(connection->display, keys);
+    return (keys[keyCode / 8] >> (keyCode % 8)) & 1;
+}
+
+void SecondXClient::SetLocks(bool capsLock, bool numLock)
+{
+    Display *display = connection->display;
+    const unsigned int numLockMask = NumLockMask(display);
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int state = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state);
+    for (const auto &[wanted, mask, keySym] : {std::tuple{capsLock, static_cast<unsigned int>(LockMask), XK_Caps_Lock},
+                                               std::tuple{numLock, numLockMask, XK_Num_Lock}}) {
+        if (((state & mask) != 0) != wanted) {
+            FakeKey(display, keySym, true);
+            FakeKey(display, keySym, false);
+        }
+    }
+    XSync(display, False);
+}
+
+std::uintptr_t SecondXClient::CurrentErrorHandler()
+{
+    const XErrorHandler current = XSetErrorHandler(nullptr);
+    XSetErrorHandler(current);
+    return reinterpret_cast<std::uintptr_t>(current);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Another X client beside the program: its own connection to the display, for grabbing keys the way another
+// program would, typing through XTest, and reading the keyboard's state. Its interface keeps Xlib's headers
+// out of the tests.
+class SecondXClient
+{
+public:
+    SecondXClient();
+    ~SecondXClient();
+    SecondXClient(const SecondXClient &) = delete;
+    SecondXClient &operator=(const SecondXClient &) = delete;
+
+    bool Connected() const;
+
+    // Grabs modifiers (HotKeyModifier codes) + virtualKey on the root window, plain only or with every NumLock
+    // and CapsLock variant. False when the server refused any of the grabs (another client holds it).
+    bool Grab(int modifiers, int virtualKey, bool lockVariants);
+    void Ungrab(int modifiers, int virtualKey, bool lockVariants);
+
+    // Types through XTest: the modifiers go down, the key goes down and up, the modifiers go up.
+    void Type(int modifiers, int virtualKey);
+    // One key down or up through XTest, for a key held while something else happens.
+    void SendKey(int virtualKey, bool down);
+    bool KeyIsDown(int virtualKey);
+
+    // The process's Xlib error handler as it stands, as a number to compare.
+    static std::uintptr_t CurrentErrorHandler();
+
+    // Toggles CapsLock and NumLock through XTest until their state is as asked.
+    void SetLocks(bool capsLock, bool numLock);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+};
