@@ -19,13 +19,14 @@ const std::map<std::string, std::set<std::string>> &AllowedIncludes()
         {"platform/profile", {"text", "platform/system"}},
         {"platform/recorddb", {"text", "platform/system"}},
         {"platform/kit", {"text"}},
-        {"core", {"text", "platform/system", "platform/profile", "platform/recorddb"}},
+        {"platform/input", {"text"}},
+        {"core", {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/input"}},
         {"settings", {"text", "platform/kit", "platform/system", "core"}},
         {"records", {"text", "platform/kit", "platform/system", "core"}},
         {"accounts", {"text", "platform/kit", "platform/system", "core"}},
         {"app",
-         {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/kit", "core", "accounts",
-          "records", "settings"}},
+         {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/kit", "platform/input", "core",
+          "accounts", "records", "settings"}},
     };
     return allowed;
 }
