@@ -47,7 +47,7 @@ TEST_F(FirstRun, WritesDefaultSettingsInGbkMakesAccountsDatabaseAndShowsTheNotic
 
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示 :"));
-    EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
+    EXPECT_TRUE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
 
     ASSERT_EQ(services.autostartCalls.size(), 1u);
     EXPECT_EQ(services.autostartCalls[0].name, "Vodiviv");
@@ -103,7 +103,8 @@ TEST_F(FirstRun, AccountsKeyTakesFiveDigitsFromTheFifth)
         systemMessages.clear();
         BuildAccountsKey(*state);
         EXPECT_EQ(state->accountsKey, ConvertUtf8ToGbk(c.head) + std::string(BuildConfig::accountsKeyText)) << c.stamp;
-        EXPECT_EQ(systemMessages.size(), std::string(c.head).empty() ? 1u : 0u) << c.stamp;
+        EXPECT_EQ(SystemMessageShown("匹配失败，请检检查正则语句是否有误，数量：0"), std::string(c.head).empty())
+            << c.stamp;
     }
 }
 
@@ -111,7 +112,7 @@ TEST_F(FirstRun, ExistingSettingsFileIsLeftAsItIs)
 {
     const std::string ini = Gbk("[建立日期]\r\n日期=2020年2月2日2时2分2秒\r\n");
     WriteWholeFile(SettingsPath(*state), ini);
-    Start();
+    StartInNewFolder();
     EXPECT_EQ(SettingsBytes(), ini);
     EXPECT_TRUE(services.autostartCalls.empty());
     // A missing switch reads as off.
@@ -120,7 +121,7 @@ TEST_F(FirstRun, ExistingSettingsFileIsLeftAsItIs)
 
 TEST_F(FirstRun, ClosingTheSignInWindowEndsTheProgram)
 {
-    Start();
+    StartInNewFolder();
     ASSERT_TRUE(Window(WindowId::SignIn));
     Window(WindowId::SignIn)->close();
     Settle();

@@ -77,7 +77,7 @@ TEST(RegistrationRules, RefusalsInTheirOrder)
 
 TEST_F(Registration, StoresAHashMakesTheRecordsDatabaseAndReturnsToSignIn)
 {
-    Start();
+    StartInNewFolder();
     Register("alice", "secret1");
     EXPECT_FALSE(Window(WindowId::NewAccount));
     EXPECT_TRUE(BoxShownWith("注册成功"));
@@ -122,7 +122,7 @@ TEST_F(Registration, SameNameIsRefusedButOtherLetterCaseIsANewAccount)
 
 TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
 {
-    Start();
+    StartInNewFolder();
     state->accountsKey = "not the key";
     QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
     QWidget *window = Window(WindowId::NewAccount);
@@ -139,7 +139,7 @@ TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
 
 TEST_F(Registration, PasswordBoxesRefuseUpperCaseAndChineseAsTyped)
 {
-    Start();
+    StartInNewFolder();
     QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
     QWidget *window = Window(WindowId::NewAccount);
     EXPECT_FALSE(Window(WindowId::SignIn)->isVisible());

@@ -70,6 +70,7 @@ TEST_F(SignIn, WrongAttemptsAreRefusedAndLeaveTheWindowAsItWas)
         EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("告警 :"));
         EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("密码或账户错误"));
         EXPECT_EQ(KitTestSeam::Shown()[0].buttons, std::vector<std::string>{Gbk("确认")});
+        EXPECT_TRUE(BoxShownWith("密码或账户错误"));
         EXPECT_TRUE(Window(WindowId::SignIn));
         EXPECT_FALSE(Window(WindowId::Main));
         // The failed attempt's values stay as the signed-in state.

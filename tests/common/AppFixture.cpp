@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 void AppFixture::SetUp()
 {
@@ -26,6 +27,13 @@ void AppFixture::SetUp()
 
 void AppFixture::TearDown()
 {
+    // Every box a test neither scripted nor acknowledged, and every system message it did not expect, is a fault.
+    for (const ShownBox &box : KitTestSeam::Unexpected()) {
+        ADD_FAILURE() << "unexpected box \"" << ConvertGbkToUtf8(box.title) << "\": " << ConvertGbkToUtf8(box.text);
+    }
+    for (const std::string &message : systemMessages) {
+        ADD_FAILURE() << "unexpected system message: " << ConvertGbkToUtf8(message);
+    }
     // Pop-up menus are top-level widgets with a parent window, which deletes them itself.
     std::vector<QPointer<QWidget>> windows;
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -47,6 +55,12 @@ void AppFixture::TearDown()
 void AppFixture::Start()
 {
     program->Start();
+}
+
+void AppFixture::StartInNewFolder()
+{
+    Start();
+    EXPECT_TRUE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
 }
 
 void AppFixture::Settle()
@@ -86,10 +100,15 @@ std::string AppFixture::Setting(const char *section, const char *key) const
 
 bool AppFixture::BoxShownWith(const char *text) const
 {
-    for (const ShownBox &box : KitTestSeam::Shown()) {
-        if (box.text == ConvertUtf8ToGbk(text)) {
-            return true;
-        }
+    return KitTestSeam::Acknowledge(ConvertUtf8ToGbk(text));
+}
+
+bool AppFixture::SystemMessageShown(const char *text)
+{
+    const auto found = std::find(systemMessages.begin(), systemMessages.end(), ConvertUtf8ToGbk(text));
+    if (found == systemMessages.end()) {
+        return false;
     }
-    return false;
+    systemMessages.erase(found);
+    return true;
 }

@@ -23,6 +23,8 @@ protected:
 
     // Starts the program as its entry does: the sign-in window is loaded.
     void Start();
+    // Starts the program in a folder without DL.edb, which shows the first-run notice.
+    void StartInNewFolder();
     // The loaded window, or nullptr.
     QWidget *Window(WindowId id) const { return program->Window(id); }
     // Lets deferred deletions and queued calls happen.
@@ -42,7 +44,10 @@ protected:
 
     std::string SettingsBytes() const { return ReadWholeFile(SettingsPath(*state)); }
     std::string Setting(const char *section, const char *key) const;
+    // True when a box with this text was shown; the box counts as expected from then on.
     bool BoxShownWith(const char *text) const;
+    // True when a system message with this text was shown; it counts as expected from then on.
+    bool SystemMessageShown(const char *text);
 
     TempFolder folder;
     RecordingServices services;

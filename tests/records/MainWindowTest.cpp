@@ -8,8 +8,12 @@
 #include "platform/kit/KitTable.h"
 #include "platform/recorddb/RecordDb.h"
 #include "records/RecordsTable.h"
+#include "settings/SplashWindow.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -36,6 +40,20 @@ protected:
             }
         }
         ASSERT_TRUE(RecordDb::Close(path));
+    }
+
+    // Runs action once, from the event loop, as soon as the main window exists: that is during its creation's
+    // pause, the first time events are handled after it was made.
+    void OnceTheMainWindowExists(std::function<void()> action)
+    {
+        auto *poll = new QTimer(Window(WindowId::SignIn));
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, action] {
+            if (Window(WindowId::Main)) {
+                poll->stop();
+                action();
+            }
+        });
+        poll->start(10);
     }
 
     MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
@@ -145,6 +163,7 @@ TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
     EXPECT_FALSE(state->saveAccepted);
     EXPECT_EQ(state->changeCount, 1);
     EXPECT_FALSE(BoxShownWith("保存成功"));
+    EXPECT_TRUE(BoxShownWith("第1行的“账号”超过了20个字节（一个汉字占2个字节），无法保存。请缩短后再保存"));
 }
 
 TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignInWindow)
@@ -182,6 +201,63 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
     ASSERT_TRUE(Window(WindowId::Main));
     EXPECT_EQ(Table()->RowCount(), 0);
     EXPECT_FALSE(Window(WindowId::SignIn));
+}
+
+// The user may close the window or sign out while the records wait to be shown: nothing is left half-made, and
+// no database stays open.
+TEST_F(MainWindowLifecycle, CloseDuringTheLoadPauseEndsTheProgram)
+{
+    StoreEntries(3);
+    OnceTheMainWindowExists([this] { Window(WindowId::Main)->close(); });
+    SignInAs("alice", "secret1");
+    Settle();
+    EXPECT_FALSE(Window(WindowId::Main));
+    EXPECT_FALSE(Window(WindowId::SignIn));
+    EXPECT_FALSE(Window(WindowId::Splash));
+    EXPECT_EQ(RecordDb::CurrentName(), "");
+    EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(MainWindowLifecycle, SignOutDuringTheLoadPauseBringsBackTheSignInWindow)
+{
+    StoreEntries(3);
+    OnceTheMainWindowExists([this] { QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton); });
+    SignInAs("alice", "secret1");
+    Settle();
+    EXPECT_FALSE(Window(WindowId::Main));
+    ASSERT_TRUE(Window(WindowId::SignIn));
+    EXPECT_TRUE(Window(WindowId::SignIn)->isVisible());
+    EXPECT_FALSE(Window(WindowId::Splash));
+    EXPECT_EQ(RecordDb::CurrentName(), "");
+    EXPECT_EQ(quitCalls, 0);
+
+    SignInAs("alice", "secret1");
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(Table()->RowCount(), 3);
+}
+
+// A second sign-in click that arrives while the first sign-in runs is ignored: one splash, one main window, and
+// the program ends when that window closes.
+TEST_F(MainWindowLifecycle, SecondSignInClickDuringTheFirstIsIgnored)
+{
+    StoreEntries(2);
+    QWidget *signIn = Window(WindowId::SignIn);
+    OnceTheMainWindowExists(
+        [this, signIn] { QTest::mouseClick(Find<KitButton>(signIn, "按钮EX1_登录"), Qt::LeftButton); });
+    SignInAs("alice", "secret1");
+    Settle();
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(Table()->RowCount(), 2);
+    int splashes = 0;
+    int mains = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        splashes += qobject_cast<SplashWindow *>(window) != nullptr;
+        mains += qobject_cast<MainWindow *>(window) != nullptr;
+    }
+    EXPECT_LE(splashes, 1);
+    EXPECT_EQ(mains, 1);
+    CloseMain();
+    EXPECT_EQ(quitCalls, 1);
 }
 
 TEST_F(MainWindowLifecycle, HelpWindowOpensOnceAndOutlivesTheMainWindow)

@@ -10,6 +10,7 @@ struct SeamState
     std::deque<int> answers;
     std::deque<std::string> fileNames;
     std::vector<ShownBox> shown;
+    bool answerTaken = false; // the box being recorded took a scripted answer
 };
 
 SeamState &State()
@@ -57,6 +58,29 @@ void ClearShown()
     State().shown.clear();
 }
 
+bool Acknowledge(const std::string &gbkText)
+{
+    bool found = false;
+    for (ShownBox &box : State().shown) {
+        if (box.text == gbkText) {
+            box.acknowledged = true;
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::vector<ShownBox> Unexpected()
+{
+    std::vector<ShownBox> unexpected;
+    for (const ShownBox &box : State().shown) {
+        if (!box.scripted && !box.acknowledged) {
+            unexpected.push_back(box);
+        }
+    }
+    return unexpected;
+}
+
 std::optional<int> TakeNextAnswer()
 {
     auto &answers = State().answers;
@@ -65,6 +89,7 @@ std::optional<int> TakeNextAnswer()
     }
     int answer = answers.front();
     answers.pop_front();
+    State().answerTaken = true;
     return answer;
 }
 
@@ -81,7 +106,10 @@ std::optional<std::string> TakeNextFileName()
 
 void Record(const ShownBox &box)
 {
-    State().shown.push_back(box);
+    ShownBox recorded = box;
+    recorded.scripted = State().answerTaken;
+    State().answerTaken = false;
+    State().shown.push_back(recorded);
 }
 
 } // namespace KitTestSeam
