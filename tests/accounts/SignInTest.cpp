@@ -151,12 +151,14 @@ TEST_F(SignIn, UntickingAutomaticSignInLeavesRememberPasswordTicked)
 
 TEST_F(SignIn, EnterInEitherBoxSignsIn)
 {
-    auto *account = Find<KitEditBox>(SignInWindowNow(), "编辑框EX_账户");
-    account->SetText("alice");
-    Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->SetText("secret1");
-    emit account->keyDown(13);
-    Settle();
-    EXPECT_TRUE(Window(WindowId::Main));
+    for (const char *box : {"编辑框EX_账户", "编辑框EX_密码"}) {
+        Find<KitEditBox>(SignInWindowNow(), "编辑框EX_账户")->SetText("alice");
+        Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->SetText("secret1");
+        QTest::keyClick(Find<KitEditBox>(SignInWindowNow(), box)->Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_TRUE(Window(WindowId::Main)) << box;
+        Restart();
+    }
 }
 
 } // namespace
