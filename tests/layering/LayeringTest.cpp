@@ -20,6 +20,7 @@ const std::map<std::string, std::set<std::string>> &AllowedIncludes()
         {"platform/recorddb", {"text", "platform/system"}},
         {"platform/kit", {"text"}},
         {"platform/input", {"text"}},
+        {"platform/net", {"text"}},
         {"core", {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/input"}},
         {"settings", {"text", "platform/kit", "platform/system", "core"}},
         {"records", {"text", "platform/kit", "platform/system", "core"}},
