@@ -83,8 +83,9 @@ void MainWindow::Create()
     readButton->setEnabled(false);
     QPointer<MainWindow> self(this);
     LoadRecordsAtStart();
-    // The pause and the boxes of the load let the user close the window or sign out meanwhile.
-    if (!self) {
+    // The pause and the boxes of the load let the user close the window or sign out meanwhile; the window may be
+    // gone, or on its way out.
+    if (!self || leaving) {
         return;
     }
     navigator.Hide(WindowId::Splash);
@@ -120,7 +121,7 @@ void MainWindow::LoadRecordsAtStart()
         return;
     }
     WaitProcessingEvents(500);
-    if (!self) {
+    if (!self || leaving) {
         return;
     }
     AppendRowsToTable(*table, std::move(load.rows), nullptr);
@@ -177,7 +178,12 @@ bool MainWindow::AskToSaveChanges()
 
 bool MainWindow::CanClose()
 {
-    return AskToSaveChanges();
+    QPointer<MainWindow> self(this);
+    const bool mayClose = AskToSaveChanges();
+    if (self && mayClose) {
+        leaving = true;
+    }
+    return mayClose;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -213,7 +219,7 @@ void MainWindow::PopUpRowMenu(const QPoint &globalPos)
 // brings the sign-in window back without automatic sign-in.
 void MainWindow::OnSignOutClicked()
 {
-    if (!AskToSaveChanges()) {
+    if (leaving || !AskToSaveChanges()) {
         return;
     }
     if (Settings::AutoSignIn(state) && !Settings::SetAutoSignIn(state, false)) {
@@ -226,6 +232,7 @@ void MainWindow::OnSignOutClicked()
         return;
     }
     navigator.Show(WindowId::SignIn);
+    leaving = true;
     deleteLater();
 }
 

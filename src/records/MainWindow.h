@@ -46,6 +46,7 @@ private:
 
     AppState &state;
     Navigator &navigator;
+    bool leaving = false; // closed or signed out: what is still running of the creation stops
     KitPopupMenu *rowMenu = nullptr;
     KitPopupMenu *maskedRowMenu = nullptr;
     KitTable *table;

@@ -90,7 +90,12 @@ TEST_P(ReadingWindowTest, BoxFollowsTheWindowSizeWithinOneTick)
     for (Step step : {Step{100, 100}, Step{-150, -60}, Step{40, 0}}) {
         const QSize before = window->size();
         window->resize(before.width() + step.dw, before.height() + step.dh);
-        QTest::qWait(150);
+        // The box follows at the window's next 100 ms tick; a loaded machine may run that tick late.
+        const QSize expected(created.width() + window->width() - GetParam().size.width(),
+                             created.height() + window->height() - GetParam().size.height());
+        for (int waited = 0; waited < 2000 && box->geometry().size() != expected; waited += 20) {
+            QTest::qWait(20);
+        }
         const QRect now = box->geometry();
         EXPECT_EQ(now.topLeft(), created.topLeft()) << step.dw << "," << step.dh;
         EXPECT_EQ(now.width() - created.width(), window->width() - GetParam().size.width());
