@@ -39,12 +39,15 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// 1-based position of the last "]" that starts a character, or -1.
+// 1-based position of the last "]" that starts a character, or -1. Each search starts just past the bracket found
+// before, which is a character's start, so the line is walked once however many brackets it holds.
 int LastClosingBracket(std::string_view text)
 {
     int last = -1;
-    for (int at = TextFind(text, "]"); at != -1; at = TextFind(text, "]", at + 1)) {
-        last = at;
+    size_t from = 0;
+    for (int at = TextFind(text, "]"); at != -1; at = TextFind(text.substr(from), "]")) {
+        from += static_cast<size_t>(at);
+        last = static_cast<int>(from);
     }
     return last;
 }
