@@ -1,6 +1,12 @@
 // Feeds arbitrary settings files and names to the profile reader and writer. Input: file bytes, then a NUL and
-// the section, a NUL and the key, a NUL and the value (missing parts have defaults). Checks that a write reads
-// back as written, leaves other keys alone, and that a refused write leaves the file as it was.
+// the section, a NUL and the key, a NUL and the value, then a NUL and a stretch (missing parts have defaults).
+// Checks that a write reads back as written, leaves other keys alone, and that a refused write leaves the file as
+// it was.
+//
+// The stretch makes a short input stand for a large one, so that long lines (a "[" and many "]", a long key and
+// many "=") are reached within the fuzzer's usual input length: its first byte picks the part (low two bits: file,
+// section, key, value) and where in it (the other six bits, as a fraction of its length), the next two bytes a
+// repeat count, and the rest is the pattern inserted there that many times, at most StretchLimit bytes in all.
 #include "platform/profile/Profile.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
@@ -76,11 +82,33 @@ bool SameName(const std::string &a, const std::string &b)
     return TextUpperAscii(Trimmed(a)) == TextUpperAscii(Trimmed(b));
 }
 
+// Large enough for a settings file several times the largest the program meets.
+constexpr std::size_t StretchLimit = 256 * 1024;
+
+void Stretch(std::vector<std::string> &parts, const std::string &stretch)
+{
+    if (stretch.size() < 4) {
+        return;
+    }
+    const auto pick = static_cast<unsigned char>(stretch[0]);
+    std::string &target = parts[pick % 4];
+    const std::size_t at = target.size() * (pick >> 2) / 63;
+    const auto high = static_cast<unsigned char>(stretch[1]);
+    const auto low = static_cast<unsigned char>(stretch[2]);
+    const std::size_t count = (static_cast<std::size_t>(high) << 8 | low) + 1;
+    const std::string pattern = stretch.substr(3);
+    std::string repeated;
+    for (std::size_t i = 0; i < count && repeated.size() + pattern.size() <= StretchLimit; ++i) {
+        repeated += pattern;
+    }
+    target.insert(at, repeated);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::vector<std::string> parts = {"", "a", "k", "value"};
+    std::vector<std::string> parts = {"", "a", "k", "value", ""};
     std::string input(reinterpret_cast<const char *>(data), size);
     size_t start = 0;
     for (size_t part = 0; part < parts.size() && start <= input.size(); ++part) {
@@ -89,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         parts[part] = input.substr(start, end - start);
         start = end + 1;
     }
+    Stretch(parts, parts[4]);
     const std::string &file = parts[0], &section = parts[1], &key = parts[2], &value = parts[3];
 
     Store(file);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -39,12 +38,15 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// 1-based position of the last "]" that starts a character, or -1.
+// 1-based position of the last "]" that starts a character, or -1. Each search starts just past the bracket found
+// before, which is a character's start, so the line is walked once however many brackets it holds.
 int LastClosingBracket(std::string_view text)
 {
     int last = -1;
-    for (int at = TextFind(text, "]"); at != -1; at = TextFind(text, "]", at + 1)) {
-        last = at;
+    size_t from = 0;
+    for (int at = TextFind(text, "]"); at != -1; at = TextFind(text.substr(from), "]")) {
+        from += static_cast<size_t>(at);
+        last = static_cast<int>(from);
     }
     return last;
 }
@@ -90,53 +92,52 @@ void Classify(std::string_view text, Line &line)
     line.value = Trim(body.substr(static_cast<size_t>(equals)));
 }
 
-std::vector<Line> SplitLines(std::string_view content)
+// The line that starts at offset start of content.
+Line LineAt(std::string_view content, size_t start)
 {
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        Line line;
-        line.start = start;
-        size_t feed = content.find('\n', start);
-        line.terminated = feed != std::string_view::npos;
-        line.end = line.terminated ? feed : content.size();
-        line.next = line.terminated ? feed + 1 : content.size();
-        Classify(content.substr(start, line.end - start), line);
-        lines.push_back(line);
-        start = line.next;
-    }
-    return lines;
+    Line line;
+    line.start = start;
+    size_t feed = content.find('\n', start);
+    line.terminated = feed != std::string_view::npos;
+    line.end = line.terminated ? feed : content.size();
+    line.next = line.terminated ? feed + 1 : content.size();
+    Classify(content.substr(start, line.end - start), line);
+    return line;
 }
 
 // Where a key stands in the file: its section's header, the key's own line and the section's last key line.
 struct Location
 {
-    std::optional<size_t> section;
-    std::optional<size_t> key;
-    size_t lastKeyLine = 0;
+    std::optional<Line> section;
+    std::optional<Line> key;
+    Line lastKeyLine;
 };
 
-Location Locate(const std::vector<Line> &lines, std::string_view section, std::string_view key)
+// One walk over the lines, keeping only the few that matter and stopping as soon as the answer is known: at the
+// key's line, or at the header after its section.
+Location Locate(std::string_view content, std::string_view section, std::string_view key)
 {
     Location found;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line &line = lines[i];
+    for (size_t start = 0; start < content.size();) {
+        Line line = LineAt(content, start);
+        start = line.next;
         if (line.kind == LineKind::Section) {
             if (found.section) {
                 break; // only the first matching section counts
             }
             if (SameName(line.name, section)) {
-                found.section = i;
-                found.lastKeyLine = i;
+                found.section = line;
+                found.lastKeyLine = line;
             }
             continue;
         }
         if (!found.section || line.kind != LineKind::Key) {
             continue;
         }
-        found.lastKeyLine = i;
-        if (!found.key && SameName(line.name, key)) {
-            found.key = i;
+        found.lastKeyLine = line;
+        if (SameName(line.name, key)) {
+            found.key = line; // the first matching key wins
+            break;
         }
     }
     return found;
@@ -195,16 +196,15 @@ bool CanHoldKey(std::string_view key)
 std::string WithKey(std::string content, std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string crlf = "\r\n";
-    std::vector<Line> lines = SplitLines(content);
-    Location at = Locate(lines, section, key);
+    Location at = Locate(content, section, key);
     if (at.key) {
-        const Line &line = lines[*at.key];
+        const Line &line = *at.key;
         std::string replacement = std::string(line.name) + "=" + std::string(value) + crlf;
         return content.replace(line.start, line.next - line.start, replacement);
     }
     std::string entry = std::string(key) + "=" + std::string(value) + crlf;
     if (at.section) {
-        const Line &after = lines[at.lastKeyLine];
+        const Line &after = at.lastKeyLine;
         std::string insert = (after.terminated ? "" : crlf) + entry;
         return content.insert(after.next, insert);
     }
@@ -229,12 +229,11 @@ std::string Read(const std::string &iniPath, const std::string &section, const s
     if (!content) {
         return {};
     }
-    std::vector<Line> lines = SplitLines(*content);
-    Location at = Locate(lines, sectionName, keyName);
+    Location at = Locate(*content, sectionName, keyName);
     if (!at.key) {
         return {};
     }
-    return TextLeft(Unquote(lines[*at.key].value), MaxValueBytes);
+    return TextLeft(Unquote(at.key->value), MaxValueBytes);
 }
 
 bool Write(const std::string &iniPath, const std::string &section, const std::string &key, const std::string &value)

@@ -129,6 +129,57 @@ TEST_F(ProfileFile, WriteChangesOnlyItsOwnLine)
     }
 }
 
+std::string Repeated(const std::string &text, size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// Lines as long as a whole large settings file, built to make a search restart from the line's start.
+TEST_F(ProfileFile, LongCraftedLinesReadAndWriteLikeShortOnes)
+{
+    const size_t n = 200 * 1024;
+    const std::string brackets(n, ']');
+    const std::string longKey(n, 'x');
+    const std::string equals(n, '=');
+    // Every "]" here is the second byte of a double-byte character: none of them closes a header.
+    const std::string trailBrackets = Repeated("\x81]", n / 2);
+
+    const std::vector<ReadCase> reads = {
+        {"header of one [ and many ]", "[" + brackets + "\r\nk=v\r\n", brackets.substr(1), "k", "v"},
+        {"section after the many-bracket header", "[" + brackets + "\r\n[a]\r\nk=v\r\n", "a", "k", "v"},
+        {"many-bracket header ends the section before it", "[a]\r\n[" + brackets + "\r\nk=v\r\n", "a", "k", ""},
+        {"trail-byte brackets close nothing", "[a]\r\n[" + trailBrackets + "\r\nk=v\r\n", "a", "k", "v"},
+        {"header closed by the one bracket among trail bytes",
+         "[" + trailBrackets + "] ;" + trailBrackets + "\r\nk=v\r\n", trailBrackets, "k", "v"},
+        {"long key of many equals signs", "[a]\r\n" + longKey + equals + "\r\n", "a", longKey, equals.substr(1, 10239)},
+        {"key after the long line", "[a]\r\n" + longKey + equals + "\r\nk=v\r\n", "a", "k", "v"},
+        {"line of equals signs only has an empty key", "[a]\r\n" + equals + "\r\nk=v\r\n", "a", "k", "v"},
+    };
+    for (const ReadCase &c : reads) {
+        WriteWholeFile(Ini(), c.content);
+        EXPECT_EQ(Profile::Read(Ini(), c.section, c.key), c.expected) << c.what;
+    }
+
+    const std::vector<WriteCase> writes = {
+        {"new key after the many-bracket header's section", "[" + brackets + "\r\n[a]\r\nk=v\r\n", "a", "m", "w",
+         "[" + brackets + "\r\n[a]\r\nk=v\r\nm=w\r\n"},
+        {"new section after a many-bracket header", "[a]\r\n[" + brackets, "a", "k", "v", "[a]\r\nk=v\r\n[" + brackets},
+        {"key after the long line replaced", "[a]\r\n" + longKey + equals + "\r\nk=v\r\n", "a", "k", "w",
+         "[a]\r\n" + longKey + equals + "\r\nk=w\r\n"},
+        {"long key replaced", "[a]\r\n" + longKey + equals + "\n", "a", longKey, "v", "[a]\r\n" + longKey + "=v\r\n"},
+    };
+    for (const WriteCase &c : writes) {
+        WriteWholeFile(Ini(), c.before);
+        ASSERT_TRUE(Profile::Write(Ini(), c.section, c.key, c.value)) << c.what;
+        EXPECT_EQ(ReadWholeFile(Ini()), c.after) << c.what;
+    }
+}
+
 TEST_F(ProfileFile, WriteReadsTheFileAgainEachTime)
 {
     ASSERT_TRUE(Profile::Write(Ini(), "a", "k", "1"));
