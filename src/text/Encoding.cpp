@@ -1,9 +1,8 @@
 #include "text/Encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <iconv.h>
 #include <mutex>
 #include <unordered_map>
 

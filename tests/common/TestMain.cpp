@@ -1,7 +1,6 @@
 #include <QApplication>
-#include <gmock/gmock.h>
-
 #include <cstdlib>
+#include <gmock/gmock.h>
 
 // Test programs run widgets offscreen unless told otherwise; CTest's discovery runs them without the test environment.
 int main(int argc, char **argv)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QTemporaryDir>
-
 #include <string>
 
 // A fresh temporary folder per test; paths inside it as std::string.

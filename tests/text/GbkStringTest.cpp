@@ -1,5 +1,6 @@
-#include "text/Encoding.h"
 #include "text/GbkString.h"
+
+#include "text/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ TEST(GbkString, LeftRightMiddleCountBytes)
     EXPECT_EQ(TextMiddle(s, 0, 1), "a");
 }
 
-struct FindCase {
+struct FindCase
+{
     std::string text;
     std::string what;
     int start;
@@ -52,10 +54,10 @@ TEST(GbkString, FindTable)
         // ... but the same bytes at a character boundary are found.
         {"a\xC8\xCB", "\xC8\xCB", 1, false, 2},
         // A second byte that looks like an ASCII letter is not matched either (0x81 0x41 is one character).
-        {"\x81\x41" "A", "A", 1, false, 3},
-        {"\x81\x41" "a", "A", 1, true, 3},
+        {std::string("\x81\x41") + "A", "A", 1, false, 3},
+        {std::string("\x81\x41") + "a", "A", 1, true, 3},
         // A start position inside a character does not make its second byte a match start.
-        {"\x81\x41" "A", "A", 2, false, 3},
+        {std::string("\x81\x41") + "A", "A", 2, false, 3},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected)
@@ -76,7 +78,7 @@ TEST(GbkString, SplitKeepsEmptyPartsAndRespectsCharacters)
 TEST(GbkString, UpperAsciiLeavesDoubleByteCharactersAlone)
 {
     EXPECT_EQ(TextUpperAscii("abZ9"), "ABZ9");
-    EXPECT_EQ(TextUpperAscii("\x81\x61" "a"), "\x81\x61" "A");
+    EXPECT_EQ(TextUpperAscii(std::string("\x81\x61") + "a"), std::string("\x81\x61") + "A");
 }
 
 TEST(GbkString, ReplaceAll)
@@ -92,11 +94,11 @@ TEST(Encoding, RoundTripsAndReplacesWhatGbkLacks)
     EXPECT_EQ(ConvertGbkToUtf8("\xD6\xD0\xCE\xC4"), "\xE4\xB8\xAD\xE6\x96\x87");
     EXPECT_EQ(ConvertUtf8ToGbk(""), "");
     // An emoji has no GBK form: it becomes one "?" and the text around it survives.
-    EXPECT_EQ(ConvertUtf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
-    EXPECT_EQ(ConvertGbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ConvertUtf8ToGbk(std::string("a\xF0\x9F\x98\x80") + "b"), "a?b");
+    EXPECT_EQ(ConvertGbkToUtf8(std::string("a\xFF") + "b"), std::string("a\xEF\xBF\xBD") + "b");
     EXPECT_TRUE(GbkCanHold(QString::fromUtf8("中文 abc")));
     EXPECT_FALSE(GbkCanHold(QString::fromUtf8("a\xF0\x9F\x98\x80")));
-    EXPECT_EQ(ToGbk(FromGbk("\xD6\xD0" "x")), "\xD6\xD0" "x");
+    EXPECT_EQ(ToGbk(FromGbk(std::string("\xD6\xD0") + "x")), std::string("\xD6\xD0") + "x");
 }
 
 TEST(Encoding, GbkLiteralIsConvertedOnceAndStable)

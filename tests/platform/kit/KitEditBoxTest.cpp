@@ -76,11 +76,20 @@ TEST_F(KitEditBoxTest, FlagsDecideWhatTypedAndPastedTextLeavesInTheBox)
         const char *expected; // UTF-8
     };
     const Case cases[] = {
-        {0, "aB1中 .!", "aB1中 .!"}, {42, "aB1中", "a1"}, // the new-account password boxes: masked, no upper case, no
-                                                          // double-byte
-        {4, "aBc1", "B1"},           {8, "aBc1", "ac1"},  {16, "a1b2", "ab"},        {32, "a中b文，", "ab"},
-        {64, "a!b@1. _", "ab1. "}, // other one-byte characters: not letters, digits, "." or the space
-        {128, "1.5", "15"},          {256, "a b", "ab"},  {4 | 8 | 16, "aB1.", "."}, {1, "abc", ""}, // read-only
+        {0, "aB1中 .!", "aB1中 .!"},
+        // the new-account password boxes: masked, no upper case, no double-byte
+        {42, "aB1中", "a1"},
+        {4, "aBc1", "B1"},
+        {8, "aBc1", "ac1"},
+        {16, "a1b2", "ab"},
+        {32, "a中b文，", "ab"},
+        // other one-byte characters: not letters, digits, "." or the space
+        {64, "a!b@1. _", "ab1. "},
+        {128, "1.5", "15"},
+        {256, "a b", "ab"},
+        {4 | 8 | 16, "aB1.", "."},
+        // read-only
+        {1, "abc", ""},
         {2, "aB1中", "aB1中"},
     };
     for (bool multiLine : {false, true}) {
