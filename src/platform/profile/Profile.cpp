@@ -39,14 +39,15 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// 1-based position of the last "]" that starts a character, or -1.
+// 1-based position of the last "]" that starts a character, or -1. One walk over the line: searching again from
+// each "]" would walk from the line's start each time to keep to character starts, quadratic in a long line.
 int LastClosingBracket(std::string_view text)
 {
-    int last = -1;
-    for (int at = TextFind(text, "]"); at != -1; at = TextFind(text, "]", at + 1)) {
-        last = at;
+    std::vector<std::string> parts = TextSplit(text, "]");
+    if (parts.size() < 2) {
+        return -1;
     }
-    return last;
+    return static_cast<int>(text.size() - parts.back().size());
 }
 
 enum class LineKind { Blank, Comment, Section, Key };
