@@ -39,15 +39,20 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// 1-based position of the last "]" that starts a character, or -1. One walk over the line: searching again from
-// each "]" would walk from the line's start each time to keep to character starts, quadratic in a long line.
+// 1-based position of the last "]" that starts a character, or -1. One walk over the line, with no copies: a
+// search from each "]" found would walk again from the line's start to keep to character starts, quadratic in a
+// long line.
 int LastClosingBracket(std::string_view text)
 {
-    std::vector<std::string> parts = TextSplit(text, "]");
-    if (parts.size() < 2) {
-        return -1;
+    int last = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(text[i]))) {
+            ++i; // the second byte of a double-byte character is never a bracket
+        } else if (text[i] == ']') {
+            last = static_cast<int>(i) + 1;
+        }
     }
-    return static_cast<int>(text.size() - parts.back().size());
+    return last;
 }
 
 enum class LineKind { Blank, Comment, Section, Key };
