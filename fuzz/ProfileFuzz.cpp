@@ -22,14 +22,21 @@
 
 namespace {
 
+// One folder for the whole run, under TMPDIR (the fuzz script points it into the build folder), removed at exit.
 const std::string &IniPath()
 {
     static const std::string path = [] {
-        std::string folder =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm/vodiviv-profile-XXXXXX" : "/tmp/vodiviv-profile-XXXXXX";
+        const char *tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vodiviv-profile-XXXXXX";
         if (!mkdtemp(folder.data())) {
             std::abort();
         }
+        static std::string made;
+        made = folder;
+        std::atexit([] {
+            std::remove((made + "/fuzz.ini").c_str());
+            rmdir(made.c_str());
+        });
         return folder + "/fuzz.ini";
     }();
     return path;

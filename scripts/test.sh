@@ -1,18 +1,78 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, and runs every test.
+# The whole check, as CI runs it: installs what is missing, checks the formatting, builds with GCC (warnings as
+# errors, release hardening, tools) and runs every test, runs each benchmark once on its smallest size, then builds
+# again with Clang and the sanitizers, runs every test again there and gives each fuzz target a short pass.
+# VODIVIV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/sanitizer-build.sh
 
+Step() { printf '\n== %s (%dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
+# Offscreen tests in parallel; x11 tests one at a time on a virtual display of their own (they grab global keys).
+RunTests()
+{
+    (cd "$1" && ctest --output-on-failure -j "$jobs" -LE x11)
+    (cd "$1" && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -L x11)
+}
+
+# Every benchmark program, each family once on its smallest size: a family's instances are listed as
+# "<family>/<argument>/...", and the one whose numeric arguments add up to the least is kept. One iteration
+# (minimum time 0) unless the benchmark fixes its own count.
+SmokeBenchmarks()
+{
+    local bench filter ran=0
+    for bench in "$1"/bench/bench_*; do
+        [ -f "$bench" ] && [ -x "$bench" ] || continue
+        filter="$("$bench" --benchmark_list_tests=true | awk -F/ '
+            {
+                size = 0
+                for (i = 2; i <= NF; ++i) {
+                    if ($i ~ /^(iterations|repeats|threads|min_time|min_warmup_time):/) continue
+                    if ($i ~ /^([A-Za-z_]+:)?[0-9]+$/) { sub(/^[A-Za-z_]+:/, "", $i); size += $i }
+                }
+                if (!($1 in best) || size < least[$1]) { best[$1] = $0; least[$1] = size }
+            }
+            END {
+                for (family in best) {
+                    name = best[family]
+                    gsub(/[][\\.^$|()*+?{}]/, "\\\\&", name)
+                    list = list (list == "" ? "" : "|") name
+                }
+                if (list != "") print "^(" list ")$"
+            }')"
+        [ -n "$filter" ] || { echo "$bench lists no benchmark"; exit 1; }
+        "$bench" --benchmark_filter="$filter" --benchmark_min_time=0
+        ran=$((ran + 1))
+    done
+    [ "$ran" -gt 0 ] || { echo "no benchmark program in $1/bench"; exit 1; }
+}
+
+Step "install what is missing"
 bash scripts/setup.sh
 
-jobs="$(nproc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODIVIV_WERROR=ON
+Step "formatting"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+Step "GCC build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODIVIV_WERROR=ON -DVODIVIV_TOOLS=ON > /dev/null
 cmake --build build -j "$jobs"
 
-# A short pass of every fuzz target (clang build of its own).
-bash scripts/fuzz.sh 5
+Step "tests (GCC build)"
+RunTests build
 
-# Tests marked x11 need a real X server: a virtual one, started for the run.
-cd build
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "$jobs"
+Step "benchmarks, smallest size once"
+SmokeBenchmarks build
+
+Step "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
+ConfigureSanitizerBuild
+cmake --build "$san_build" -j "$jobs"
+
+Step "tests (sanitizer build)"
+RunTests "$san_build"
+
+Step "fuzzing"
+bash scripts/fuzz.sh 10
+
+Step "all checks passed"

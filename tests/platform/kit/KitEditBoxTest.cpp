@@ -77,17 +77,19 @@ TEST_F(KitEditBoxTest, FlagsDecideWhatTypedAndPastedTextLeavesInTheBox)
     };
     const Case cases[] = {
         {0, "aB1中 .!", "aB1中 .!"},
-        {42, "aB1中", "a1"}, // the new-account password boxes: masked, no upper case, no
-                             // double-byte
+        // the new-account password boxes: masked, no upper case, no double-byte
+        {42, "aB1中", "a1"},
         {4, "aBc1", "B1"},
         {8, "aBc1", "ac1"},
         {16, "a1b2", "ab"},
         {32, "a中b文，", "ab"},
-        {64, "a!b@1. _", "ab1. "}, // other one-byte characters: not letters, digits, "." or the space
+        // other one-byte characters: not letters, digits, "." or the space
+        {64, "a!b@1. _", "ab1. "},
         {128, "1.5", "15"},
         {256, "a b", "ab"},
         {4 | 8 | 16, "aB1.", "."},
-        {1, "abc", ""}, // read-only
+        // read-only
+        {1, "abc", ""},
         {2, "aB1中", "aB1中"},
     };
     for (bool multiLine : {false, true}) {
@@ -102,8 +104,8 @@ TEST_F(KitEditBoxTest, FlagsDecideWhatTypedAndPastedTextLeavesInTheBox)
             Type(typedBox, QString::fromUtf8(c.typed));
             Paste(pastedBox, QString::fromUtf8(c.typed));
 
-            EXPECT_EQ(typedBox->Text(), ConvertUtf8ToGbk(c.expected));
-            EXPECT_EQ(pastedBox->Text(), ConvertUtf8ToGbk(c.expected));
+            EXPECT_EQ(typedBox->Text(), Gbk(c.expected));
+            EXPECT_EQ(pastedBox->Text(), Gbk(c.expected));
             delete typedBox;
             delete pastedBox;
             boxes = 0;

@@ -52,6 +52,7 @@ TEST_F(ProfileFile, ReadsAsTheProfileFunctionsDo)
         {"empty value", "[a]\r\nk=\r\n", "a", "k", ""},
         {"empty key asked", "[a]\r\n=v\r\n", "a", "", ""},
         {"header with text after the bracket", "[a] ; note\r\nk=v\r\n", "a", "k", "v"},
+        {"the last bracket closes the header", "[a]b] ; c]d\r\nk=v\r\n", "a]b] ; c", "k", "v"},
         {"unclosed header is no section", "[a]\r\n[b\r\nk=v\r\n", "a", "k", "v"},
         {"long value kept whole", "[a]\r\nk=" + longValue + "\r\n", "a", "k", longValue},
         {"longer value cut to 10,239 bytes", "[a]\r\nk=" + longValue + "xyz\r\n", "a", "k", longValue},
