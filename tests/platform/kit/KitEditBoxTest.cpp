@@ -104,8 +104,8 @@ TEST_F(KitEditBoxTest, FlagsDecideWhatTypedAndPastedTextLeavesInTheBox)
             Type(typedBox, QString::fromUtf8(c.typed));
             Paste(pastedBox, QString::fromUtf8(c.typed));
 
-            EXPECT_EQ(typedBox->Text(), Gbk(c.expected));
-            EXPECT_EQ(pastedBox->Text(), Gbk(c.expected));
+            EXPECT_EQ(typedBox->Text(), ConvertUtf8ToGbk(c.expected));
+            EXPECT_EQ(pastedBox->Text(), ConvertUtf8ToGbk(c.expected));
             delete typedBox;
             delete pastedBox;
             boxes = 0;
