@@ -150,6 +150,8 @@ std::optional<std::vector<FieldInf>> ReadFields(sqlite3 *db)
     return fields;
 }
 
+// The values take less room than the image that holds them, which is the bound reserved: one block, never grown (a
+// copy) while the records are read; the part beyond the values is never touched, so it costs no memory.
 bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
 {
     const int fieldCount = table.FieldCount();
