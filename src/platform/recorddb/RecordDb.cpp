@@ -240,6 +240,12 @@ void CloseAll()
     }
 }
 
+void ForgetKeys()
+{
+    KeyCache::Clear();
+    SecretBuffer::ReleaseSpares();
+}
+
 void SetKdfLimitsForTesting(unsigned long long opsLimit, std::size_t memLimit)
 {
     RecordFile::SetKdfLimits(opsLimit, memLimit);
