@@ -1,7 +1,8 @@
 #include "platform/recorddb/RecordImage.h"
 
+#include "platform/recorddb/SecretBuffer.h"
+
 #include <memory>
-#include <sodium.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -188,29 +189,41 @@ sqlite3_int64 ImageSizeEstimate(const RecordTable &table)
     return values + values / 8 + perRecord * table.RecordCount() + (64 << 10);
 }
 
-bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
+// The image built in buffer, whose capacity is all it may take; nullptr when SQLite fails or the image does not fit.
+unsigned char *BuildInto(const RecordTable &table, SecretBuffer &buffer, sqlite3_int64 &size)
 {
-    // An empty growable in-memory file as the main database, so that the finished image can be used where it lies
-    // instead of being copied out page by page.
     Db db = OpenMemoryDb();
-    const sqlite3_int64 capacity = ImageSizeEstimate(table);
-    auto *buffer = db ? static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity))) : nullptr;
-    if (!buffer || sqlite3_deserialize(db.get(), "main", buffer, 0, capacity,
-                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
-        return false; // the buffer is freed by SQLite also when the deserialize fails
+    auto *bytes = reinterpret_cast<unsigned char *>(buffer.Data());
+    const auto capacity = static_cast<sqlite3_int64>(buffer.Capacity());
+    // Not resizeable: SQLite writes into our buffer (wiped when it goes, kept for the next save) and reports a full
+    // database instead of growing past it.
+    if (!db || sqlite3_deserialize(db.get(), "main", bytes, 0, capacity, 0) != SQLITE_OK) {
+        return nullptr;
     }
     bool built = CreateSchema(db.get(), table.FieldCount()) &&
                  sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
                  InsertFields(db.get(), table) && InsertRecords(db.get(), table) &&
                  sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_int64 size = 0;
-    unsigned char *image = built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
-    if (!image) {
-        return false;
+    return built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
+}
+
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
+{
+    SecretBuffer buffer;
+    auto capacity = static_cast<std::size_t>(ImageSizeEstimate(table));
+    // The estimate is generous; should a table still not fit, try once more with twice the room.
+    for (int attempt = 0; attempt < 2; ++attempt, capacity *= 2) {
+        buffer.Reserve(capacity);
+        sqlite3_int64 size = 0;
+        unsigned char *image = BuildInto(table, buffer, size);
+        if (image) {
+            buffer.Resize(static_cast<std::size_t>(size)); // the bytes to wipe
+            return use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
+        }
+        buffer.Resize(buffer.Capacity()); // whatever SQLite wrote is wiped
+        buffer.Clear();
     }
-    bool used = use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
-    sodium_memzero(image, static_cast<std::size_t>(size));
-    return used;
+    return false;
 }
 
 std::optional<RecordTable> Parse(char *image, std::size_t size)
