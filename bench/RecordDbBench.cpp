@@ -161,8 +161,6 @@ void BM_OpenAndReadAll(benchmark::State &state)
             }
         }
         RecordDb::Close(file.path);
-        state.counters["records"] = records;
-        state.counters["bytes"] = static_cast<double>(bytes);
     }
     benchmark::DoNotOptimize(bytes);
     state.SetComplexityN(count);
