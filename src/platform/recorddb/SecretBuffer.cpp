@@ -20,11 +20,17 @@ struct Spare
 };
 constexpr std::size_t maxSpares = 4;
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
-std::vector<Spare> spares;
+// Never destroyed: buffers of open databases may still go while the process exits.
+std::vector<Spare> &Spares()
+{
+    static auto *spares = new std::vector<Spare>();
+    return *spares;
+}
 
 // The smallest kept block of at least wanted bytes; nullptr when none.
 char *TakeSpare(std::size_t wanted, std::size_t &capacity)
 {
+    std::vector<Spare> &spares = Spares();
     auto best = spares.end();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         if (it->capacity >= wanted && (best == spares.end() || it->capacity < best->capacity)) {
@@ -47,6 +53,7 @@ void GiveSpare(char *bytes, std::size_t capacity)
         std::free(bytes);
         return;
     }
+    std::vector<Spare> &spares = Spares();
     spares.push_back({bytes, capacity});
     if (spares.size() > maxSpares) {
         auto smallest = spares.begin();
@@ -135,10 +142,10 @@ void SecretBuffer::Append(std::string_view value)
 
 void SecretBuffer::ReleaseSpares()
 {
-    for (const Spare &spare : spares) {
+    for (const Spare &spare : Spares()) {
         std::free(spare.bytes);
     }
-    spares.clear();
+    Spares().clear();
 }
 
 void SecretBuffer::Clear()
