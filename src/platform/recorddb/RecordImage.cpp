@@ -1,6 +1,7 @@
 #include "platform/recorddb/RecordImage.h"
 
 #include "platform/recorddb/SecretBuffer.h"
+#include "platform/recorddb/SqliteMemory.h"
 
 #include <memory>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Db OpenMemoryDb()
 {
+    EnsureSqliteWipesMemory();
     sqlite3 *raw = nullptr;
     int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
