@@ -113,7 +113,7 @@ void RecordTable::MarkAllDeleted()
     }
 }
 
-// Copies the values of the records kept into a fresh buffer, record after record, and drops the old buffers (wiped).
+// Copies the values of the records kept into a fresh buffer, record after record, and drops the old one (wiped).
 void RecordTable::MoveLiveValues(bool keepDeleted)
 {
     const std::size_t width = fields.size();

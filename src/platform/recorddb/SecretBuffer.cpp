@@ -18,7 +18,7 @@ struct Spare
     char *bytes;
     std::size_t capacity;
 };
-constexpr std::size_t maxSpares = 4;
+constexpr std::size_t maxSpares = 2; // a file read and the values loaded from it
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
 // Never destroyed: buffers of open databases may still go while the process exits.
 std::vector<Spare> &Spares()
