@@ -3,6 +3,7 @@
 #include "platform/recorddb/SecretBuffer.h"
 #include "platform/recorddb/SqliteMemory.h"
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <utility>
@@ -103,27 +104,63 @@ bool InsertFields(sqlite3 *db, const RecordTable &table)
     return true;
 }
 
-bool InsertRecords(sqlite3 *db, const RecordTable &table)
+// An INSERT of rows records at once.
+Statement PrepareInsert(sqlite3 *db, int rows, int fieldCount)
+{
+    std::string row = "(?, ?";
+    for (int i = 0; i < fieldCount; ++i) {
+        row += ", ?";
+    }
+    row += ")";
+    std::string sql = "INSERT INTO records VALUES" + row;
+    for (int i = 1; i < rows; ++i) {
+        sql += "," + row;
+    }
+    return Prepare(db, sql);
+}
+
+// Binds the records first .. first + rows - 1 to an INSERT of that many rows and runs it.
+bool InsertBatch(sqlite3_stmt *insert, const RecordTable &table, int first, int rows)
 {
     const int fieldCount = table.FieldCount();
-    std::string placeholders;
-    for (int i = 0; i < fieldCount; ++i) {
-        placeholders += ", ?";
-    }
-    Statement insert = Prepare(db, "INSERT INTO records VALUES(?, ?" + placeholders + ")");
-    if (!insert) {
-        return false;
-    }
-    for (int record = 0; record < table.RecordCount(); ++record) {
-        sqlite3_reset(insert.get());
-        bool bound = sqlite3_bind_int(insert.get(), 1, record + 1) == SQLITE_OK &&
-                     sqlite3_bind_int(insert.get(), 2, table.IsDeleted(static_cast<std::size_t>(record))) == SQLITE_OK;
+    sqlite3_reset(insert);
+    bool bound = true;
+    for (int row = 0; bound && row < rows; ++row) {
+        const auto record = static_cast<std::size_t>(first + row);
+        const int base = row * (fieldCount + 2);
+        bound = sqlite3_bind_int(insert, base + 1, first + row + 1) == SQLITE_OK &&
+                sqlite3_bind_int(insert, base + 2, table.IsDeleted(record)) == SQLITE_OK;
         for (int fieldNo = 1; bound && fieldNo <= fieldCount; ++fieldNo) {
-            bound = BindBytes(insert.get(), fieldNo + 2, table.Value(static_cast<std::size_t>(record), fieldNo));
+            bound = BindBytes(insert, base + fieldNo + 2, table.Value(record, fieldNo));
         }
-        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
+    }
+    return bound && sqlite3_step(insert) == SQLITE_DONE;
+}
+
+// Records go in by batches: within one statement SQLite keeps its place at the end of the table and appends each
+// row there, instead of finding the end again from the root for every record.
+bool InsertRecords(sqlite3 *db, const RecordTable &table)
+{
+    constexpr int maxBatch = 50;
+    constexpr int maxParameters = 32766; // SQLite's default limit on the parameters of a statement
+    const int fieldCount = table.FieldCount();
+    const int count = table.RecordCount();
+    const int batch = std::max(1, std::min(maxBatch, maxParameters / (fieldCount + 2)));
+    int first = 0;
+    if (count >= batch) {
+        Statement insert = PrepareInsert(db, batch, fieldCount);
+        for (; insert && first + batch <= count; first += batch) {
+            if (!InsertBatch(insert.get(), table, first, batch)) {
+                return false;
+            }
+        }
+        if (!insert) {
             return false;
         }
+    }
+    if (first < count) {
+        Statement insert = PrepareInsert(db, count - first, fieldCount);
+        return insert && InsertBatch(insert.get(), table, first, count - first);
     }
     return true;
 }
