@@ -88,4 +88,13 @@ int DerivationCount()
     return derivations;
 }
 
+void Clear()
+{
+    // The lookups hold a keyed hash of each password; wipe them too.
+    for (Entry &entry : entries) {
+        sodium_memzero(entry.lookup.data(), entry.lookup.size());
+    }
+    entries.clear();
+}
+
 } // namespace KeyCache

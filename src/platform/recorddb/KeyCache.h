@@ -26,4 +26,8 @@ std::shared_ptr<const SecureKey> Derive(const std::string &path, const std::stri
 // Derivations done so far, cached ones not counted; lets tests check that the cache works.
 int DerivationCount();
 
+// Drops every cached key, for sign-out and exit: the next open of any file derives its key again. A key is wiped and
+// freed once no open database holds it any more (an open database keeps its own until it is closed).
+void Clear();
+
 } // namespace KeyCache

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sodium.h>
 #include <utility>
 
 namespace {
@@ -50,9 +49,8 @@ std::unique_ptr<OpenDatabase> Load(const std::string &path, const std::string &p
     if (!payload) {
         return nullptr;
     }
+    // The decrypted image, the whole database in clear, is wiped when the payload goes.
     auto table = RecordImage::Parse(payload->Data(), payload->size);
-    // The decrypted image is the whole database in clear.
-    sodium_memzero(payload->fileBytes.data(), static_cast<std::size_t>(payload->fileBytes.size()));
     if (!table) {
         return nullptr;
     }
@@ -240,6 +238,12 @@ void CloseAll()
     while (!openDatabases.empty()) {
         Close(openDatabases.front()->path);
     }
+}
+
+void ForgetKeys()
+{
+    KeyCache::Clear();
+    SecretBuffer::ReleaseSpares();
 }
 
 void SetKdfLimitsForTesting(unsigned long long opsLimit, std::size_t memLimit)

@@ -72,6 +72,10 @@ void CloseAll(); // closes every open database, writing those with changes
 // Closes the database opened from path without writing it: its changes are dropped and the file keeps what it held.
 void Discard(const std::string &path);
 
+// For sign-out and exit: forgets every cached file key (each is wiped once no open database uses it) and frees the
+// wiped memory kept for later opens. Open databases stay open and can still be closed and written.
+void ForgetKeys();
+
 // Test seams. Argon2id limits for the files created or re-protected from now on in this process, which are also the
 // most that a file's header may then ask for (the program keeps the defaults: opslimit 3 and memlimit 64 MiB for new
 // files, headers asking for up to 16 and 256 MiB); and the bytes of a file for path whose payload is any given bytes,

@@ -2,10 +2,13 @@
 
 #include "platform/system/AtomicFile.h"
 
-#include <QFile>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +18,7 @@ constexpr std::size_t saltOffset = 24;
 constexpr std::size_t nonceOffset = 40;
 constexpr std::size_t headerSize = 64;
 
-constexpr qint64 maxFileSize = 1LL << 30;
+constexpr off_t maxFileSize = off_t{1} << 30;
 
 // Limits of the keys made for new files.
 unsigned long long kdfOpsLimit = 3;
@@ -67,14 +70,32 @@ std::optional<KdfParams> ReadHeader(const unsigned char *header)
     return valid ? std::optional(params) : std::nullopt;
 }
 
-std::optional<QByteArray> ReadBytes(const std::string &path)
+// Read with plain calls into a buffer of the file's size: no growing, and one buffer to wipe.
+std::optional<SecretBuffer> ReadBytes(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    struct stat info
+    {
+    };
+    SecretBuffer bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxFileSize;
+    if (ok) {
+        bytes.Resize(static_cast<std::size_t>(info.st_size));
+    }
+    std::size_t done = 0;
+    while (ok && done < bytes.Size()) {
+        const ssize_t got = ::read(fd, bytes.Data() + done, bytes.Size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = got > 0;
+        done += ok ? static_cast<std::size_t>(got) : 0;
+    }
+    ::close(fd);
+    if (!ok) {
         return std::nullopt;
     }
     return bytes;
@@ -118,10 +139,10 @@ std::optional<Payload> Read(const std::string &path, const std::string &password
 {
     constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
     auto bytes = ReadBytes(path);
-    if (!bytes || static_cast<std::size_t>(bytes->size()) < headerSize + tagSize || !EnsureSodium()) {
+    if (!bytes || bytes->Size() < headerSize + tagSize || !EnsureSodium()) {
         return std::nullopt;
     }
-    auto *data = reinterpret_cast<unsigned char *>(bytes->data());
+    auto *data = reinterpret_cast<unsigned char *>(bytes->Data());
     auto params = ReadHeader(data);
     if (!params) {
         return std::nullopt;
@@ -131,7 +152,7 @@ std::optional<Payload> Read(const std::string &path, const std::string &password
         return std::nullopt;
     }
     // Decrypted in place: no second copy of tens of megabytes, and only one buffer to wipe.
-    const std::size_t cipherSize = static_cast<std::size_t>(bytes->size()) - headerSize;
+    const std::size_t cipherSize = bytes->Size() - headerSize;
     unsigned long long payloadSize = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(data + headerSize, &payloadSize, nullptr, data + headerSize,
                                                    cipherSize, data, headerSize, data + nonceOffset,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/recorddb/KeyCache.h"
+#include "platform/recorddb/SecretBuffer.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -19,11 +20,11 @@ struct FileKey
 // A decrypted payload where it lies in the bytes of its file, so that a large image is never copied in clear.
 struct Payload
 {
-    QByteArray fileBytes;
+    SecretBuffer fileBytes;
     std::size_t offset = 0;
     std::size_t size = 0;
 
-    char *Data() { return fileBytes.data() + offset; }
+    char *Data() { return fileBytes.Data() + offset; }
 };
 
 // A record file on disk: a 64-byte header (magic "VDVRECDB", format version, Argon2id opslimit and memlimit, salt,

@@ -1,7 +1,10 @@
 #include "platform/recorddb/RecordImage.h"
 
+#include "platform/recorddb/SecretBuffer.h"
+#include "platform/recorddb/SqliteMemory.h"
+
+#include <algorithm>
 #include <memory>
-#include <sodium.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -20,6 +23,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Db OpenMemoryDb()
 {
+    EnsureSqliteWipesMemory();
     sqlite3 *raw = nullptr;
     int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
@@ -100,27 +104,63 @@ bool InsertFields(sqlite3 *db, const RecordTable &table)
     return true;
 }
 
-bool InsertRecords(sqlite3 *db, const RecordTable &table)
+// An INSERT of rows records at once.
+Statement PrepareInsert(sqlite3 *db, int rows, int fieldCount)
+{
+    std::string row = "(?, ?";
+    for (int i = 0; i < fieldCount; ++i) {
+        row += ", ?";
+    }
+    row += ")";
+    std::string sql = "INSERT INTO records VALUES" + row;
+    for (int i = 1; i < rows; ++i) {
+        sql += "," + row;
+    }
+    return Prepare(db, sql);
+}
+
+// Binds the records first .. first + rows - 1 to an INSERT of that many rows and runs it.
+bool InsertBatch(sqlite3_stmt *insert, const RecordTable &table, int first, int rows)
 {
     const int fieldCount = table.FieldCount();
-    std::string placeholders;
-    for (int i = 0; i < fieldCount; ++i) {
-        placeholders += ", ?";
-    }
-    Statement insert = Prepare(db, "INSERT INTO records VALUES(?, ?" + placeholders + ")");
-    if (!insert) {
-        return false;
-    }
-    for (int record = 0; record < table.RecordCount(); ++record) {
-        sqlite3_reset(insert.get());
-        bool bound = sqlite3_bind_int(insert.get(), 1, record + 1) == SQLITE_OK &&
-                     sqlite3_bind_int(insert.get(), 2, table.IsDeleted(static_cast<std::size_t>(record))) == SQLITE_OK;
+    sqlite3_reset(insert);
+    bool bound = true;
+    for (int row = 0; bound && row < rows; ++row) {
+        const auto record = static_cast<std::size_t>(first + row);
+        const int base = row * (fieldCount + 2);
+        bound = sqlite3_bind_int(insert, base + 1, first + row + 1) == SQLITE_OK &&
+                sqlite3_bind_int(insert, base + 2, table.IsDeleted(record)) == SQLITE_OK;
         for (int fieldNo = 1; bound && fieldNo <= fieldCount; ++fieldNo) {
-            bound = BindBytes(insert.get(), fieldNo + 2, table.Value(static_cast<std::size_t>(record), fieldNo));
+            bound = BindBytes(insert, base + fieldNo + 2, table.Value(record, fieldNo));
         }
-        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
+    }
+    return bound && sqlite3_step(insert) == SQLITE_DONE;
+}
+
+// Records go in by batches: within one statement SQLite keeps its place at the end of the table and appends each
+// row there, instead of finding the end again from the root for every record.
+bool InsertRecords(sqlite3 *db, const RecordTable &table)
+{
+    constexpr int maxBatch = 50;
+    constexpr int maxParameters = 32766; // SQLite's default limit on the parameters of a statement
+    const int fieldCount = table.FieldCount();
+    const int count = table.RecordCount();
+    const int batch = std::max(1, std::min(maxBatch, maxParameters / (fieldCount + 2)));
+    int first = 0;
+    if (count >= batch) {
+        Statement insert = PrepareInsert(db, batch, fieldCount);
+        for (; insert && first + batch <= count; first += batch) {
+            if (!InsertBatch(insert.get(), table, first, batch)) {
+                return false;
+            }
+        }
+        if (!insert) {
             return false;
         }
+    }
+    if (first < count) {
+        Statement insert = PrepareInsert(db, count - first, fieldCount);
+        return insert && InsertBatch(insert.get(), table, first, count - first);
     }
     return true;
 }
@@ -150,6 +190,8 @@ std::optional<std::vector<FieldInf>> ReadFields(sqlite3 *db)
     return fields;
 }
 
+// The values take less room than the image that holds them, which is the bound reserved: one block, never grown (a
+// copy) while the records are read; the part beyond the values is never touched, so it costs no memory.
 bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
 {
     const int fieldCount = table.FieldCount();
@@ -186,29 +228,41 @@ sqlite3_int64 ImageSizeEstimate(const RecordTable &table)
     return values + values / 8 + perRecord * table.RecordCount() + (64 << 10);
 }
 
-bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
+// The image built in buffer, whose capacity is all it may take; nullptr when SQLite fails or the image does not fit.
+unsigned char *BuildInto(const RecordTable &table, SecretBuffer &buffer, sqlite3_int64 &size)
 {
-    // An empty growable in-memory file as the main database, so that the finished image can be used where it lies
-    // instead of being copied out page by page.
     Db db = OpenMemoryDb();
-    const sqlite3_int64 capacity = ImageSizeEstimate(table);
-    auto *buffer = db ? static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity))) : nullptr;
-    if (!buffer || sqlite3_deserialize(db.get(), "main", buffer, 0, capacity,
-                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
-        return false; // the buffer is freed by SQLite also when the deserialize fails
+    auto *bytes = reinterpret_cast<unsigned char *>(buffer.Data());
+    const auto capacity = static_cast<sqlite3_int64>(buffer.Capacity());
+    // Not resizeable: SQLite writes into our buffer (wiped when it goes, kept for the next save) and reports a full
+    // database instead of growing past it.
+    if (!db || sqlite3_deserialize(db.get(), "main", bytes, 0, capacity, 0) != SQLITE_OK) {
+        return nullptr;
     }
     bool built = CreateSchema(db.get(), table.FieldCount()) &&
                  sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
                  InsertFields(db.get(), table) && InsertRecords(db.get(), table) &&
                  sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_int64 size = 0;
-    unsigned char *image = built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
-    if (!image) {
-        return false;
+    return built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
+}
+
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
+{
+    SecretBuffer buffer;
+    auto capacity = static_cast<std::size_t>(ImageSizeEstimate(table));
+    // The estimate is generous; should a table still not fit, try once more with twice the room.
+    for (int attempt = 0; attempt < 2; ++attempt, capacity *= 2) {
+        buffer.Reserve(capacity);
+        sqlite3_int64 size = 0;
+        unsigned char *image = BuildInto(table, buffer, size);
+        if (image) {
+            buffer.Resize(static_cast<std::size_t>(size)); // the bytes to wipe
+            return use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
+        }
+        buffer.Resize(buffer.Capacity()); // whatever SQLite wrote is wiped
+        buffer.Clear();
     }
-    bool used = use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
-    sodium_memzero(image, static_cast<std::size_t>(size));
-    return used;
+    return false;
 }
 
 std::optional<RecordTable> Parse(char *image, std::size_t size)

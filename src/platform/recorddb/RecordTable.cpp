@@ -19,13 +19,16 @@ int RecordTable::FieldNumber(std::string_view name) const
 std::string_view RecordTable::Value(std::size_t record, int fieldNo) const
 {
     const Cell &cell = cells[record * fields.size() + static_cast<std::size_t>(fieldNo - 1)];
-    return std::string_view(bytes).substr(cell.offset, cell.length);
+    return std::string_view(bytes.Data() + cell.offset, cell.length);
 }
 
 RecordTable::Cell RecordTable::Store(std::string_view value)
 {
-    Cell cell{bytes.size(), static_cast<std::uint32_t>(value.size())};
-    bytes.append(value);
+    Cell cell;
+    cell.offset = bytes.Size();
+    cell.length = value.size();
+    bytes.Append(value);
+    liveBytes += value.size();
     return cell;
 }
 
@@ -42,7 +45,7 @@ void RecordTable::Reserve(std::size_t recordCount, std::size_t valueBytes)
 {
     cells.reserve(recordCount * fields.size());
     deleted.reserve(recordCount);
-    bytes.reserve(valueBytes);
+    bytes.Reserve(valueBytes);
 }
 
 std::string RecordTable::Read(int fieldNo) const
@@ -95,6 +98,7 @@ bool RecordTable::Write(int fieldNo, std::string_view value)
     }
     Cell &cell = cells[position * fields.size() + field];
     wasted += cell.length;
+    liveBytes -= cell.length;
     cell = Store(stored);
     changed = true;
     CompactIfWasteful();
@@ -109,46 +113,56 @@ void RecordTable::MarkAllDeleted()
     }
 }
 
-void RecordTable::Purge()
+// Copies the values of the records kept into a fresh buffer, record after record, and drops the old one (wiped).
+void RecordTable::MoveLiveValues(bool keepDeleted)
 {
     const std::size_t width = fields.size();
-    std::string keptBytes;
+    std::size_t keptSize = 0;
+    for (std::size_t record = 0; record < deleted.size(); ++record) {
+        for (std::size_t i = 0; (keepDeleted || !deleted[record]) && i < width; ++i) {
+            keptSize += cells[record * width + i].length;
+        }
+    }
+    SecretBuffer keptBytes;
+    keptBytes.Reserve(keptSize);
     std::vector<Cell> keptCells;
     std::vector<unsigned char> keptMarks;
     for (std::size_t record = 0; record < deleted.size(); ++record) {
-        if (deleted[record]) {
+        if (deleted[record] && !keepDeleted) {
             continue;
         }
         for (std::size_t i = 0; i < width; ++i) {
-            const Cell &cell = cells[record * width + i];
-            keptCells.push_back({keptBytes.size(), cell.length});
-            keptBytes.append(bytes, cell.offset, cell.length);
+            const std::string_view value = Value(record, static_cast<int>(i) + 1);
+            Cell cell;
+            cell.offset = keptBytes.Size();
+            cell.length = value.size();
+            keptCells.push_back(cell);
+            keptBytes.Append(value);
         }
-        keptMarks.push_back(0);
+        keptMarks.push_back(deleted[record]);
     }
-    changed = changed || keptMarks.size() != deleted.size();
     bytes = std::move(keptBytes);
+    liveBytes = bytes.Size();
     cells = std::move(keptCells);
     deleted = std::move(keptMarks);
     wasted = 0;
+}
+
+void RecordTable::Purge()
+{
+    const std::size_t before = deleted.size();
+    MoveLiveValues(false);
+    changed = changed || deleted.size() != before;
     position = 0;
 }
 
 // Rewriting fields over and over leaves the old values behind; once they outweigh the live ones, drop them.
 void RecordTable::CompactIfWasteful()
 {
-    if (wasted < (1U << 16) || wasted < bytes.size() / 2) {
+    if (wasted < (1U << 16) || wasted < liveBytes) {
         return;
     }
-    std::string live;
-    live.reserve(bytes.size() - wasted);
-    for (Cell &cell : cells) {
-        std::size_t offset = live.size();
-        live.append(bytes, cell.offset, cell.length);
-        cell.offset = offset;
-    }
-    bytes = std::move(live);
-    wasted = 0;
+    MoveLiveValues(true);
 }
 
 std::string_view RecordTable::FitToWidth(std::string_view value, int width)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/SecretBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,10 @@
 #include <vector>
 
 // The content of one open database: its fields, its records with their deletion marks, and the current record.
-// Values are kept as stored (already fitted to their field's width) in one byte buffer, each located by a cell (offset
-// and length), record after record: a database of 100,000 records is then a few large blocks instead of 800,000 small
-// strings, which makes loading, reading and saving it cheap.
+// Values are kept as stored (already fitted to their field's width), each located by an 8-byte cell (offset and
+// length), record after record: a database of 100,000 records is then a few large blocks instead of 800,000 small
+// strings, which makes loading, reading and saving it cheap. The buffer is wiped before its memory is freed or
+// replaced.
 class RecordTable
 {
 public:
@@ -30,7 +32,7 @@ public:
     // Direct access by 0-based record index and 1-based field number, for saving; valid until the next change.
     std::string_view Value(std::size_t record, int fieldNo) const;
     bool IsDeleted(std::size_t record) const { return deleted[record] != 0; }
-    std::size_t ValueBytes() const { return bytes.size() - wasted; } // of all values together
+    std::size_t ValueBytes() const { return liveBytes; } // of all values together
 
     // Appends a record as read from a file (one value per field); values are fitted to the widths again, so that a
     // file can't break them.
@@ -53,20 +55,24 @@ public:
     static std::string_view FitToWidth(std::string_view value, int width);
 
 private:
+    // 21 bits hold the widest field (maxWidth); 43 bits address 8 TiB.
     struct Cell
     {
-        std::size_t offset = 0;
-        std::uint32_t length = 0;
+        std::uint64_t offset : 43 = 0;
+        std::uint64_t length : 21 = 0;
     };
+    static_assert(sizeof(Cell) == 8);
 
     bool HasCurrentRecord() const { return position < deleted.size(); }
     Cell Store(std::string_view value);
+    void MoveLiveValues(bool keepDeleted);
     void CompactIfWasteful();
 
     std::vector<FieldInf> fields;
-    std::string bytes;                  // every value, one after another
+    SecretBuffer bytes;                 // every value, one after another
     std::vector<Cell> cells;            // RecordCount() * FieldCount(), record after record
     std::vector<unsigned char> deleted; // one mark per record
+    std::size_t liveBytes = 0;          // of the values the cells point at
     std::size_t wasted = 0;             // bytes of overwritten values still in bytes
     std::size_t position = 0;           // 0-based current record; RecordCount() when past the last one
     bool changed = false;

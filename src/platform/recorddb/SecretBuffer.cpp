@@ -1,0 +1,160 @@
+#include "platform/recorddb/SecretBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sodium.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Blocks of buffers that went, wiped, kept for the next buffers: a file of 100,000 records is read into and loaded
+// from some tens of megabytes, and fresh memory costs a page fault per page on every open. A few blocks at most, and
+// none larger than a file the engine reads.
+struct Spare
+{
+    char *bytes;
+    std::size_t capacity;
+};
+constexpr std::size_t maxSpares = 2; // a file read and the values loaded from it
+constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
+// Never destroyed: buffers of open databases may still go while the process exits.
+std::vector<Spare> &Spares()
+{
+    static auto *spares = new std::vector<Spare>();
+    return *spares;
+}
+
+// The smallest kept block of at least wanted bytes; nullptr when none.
+char *TakeSpare(std::size_t wanted, std::size_t &capacity)
+{
+    std::vector<Spare> &spares = Spares();
+    auto best = spares.end();
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->capacity >= wanted && (best == spares.end() || it->capacity < best->capacity)) {
+            best = it;
+        }
+    }
+    if (best == spares.end()) {
+        return nullptr;
+    }
+    char *bytes = best->bytes;
+    capacity = best->capacity;
+    spares.erase(best);
+    return bytes;
+}
+
+// Keeps a wiped block, dropping the smallest one when there are too many.
+void GiveSpare(char *bytes, std::size_t capacity)
+{
+    if (capacity > maxSpareSize) {
+        std::free(bytes);
+        return;
+    }
+    std::vector<Spare> &spares = Spares();
+    spares.push_back({bytes, capacity});
+    if (spares.size() > maxSpares) {
+        auto smallest = spares.begin();
+        for (auto it = spares.begin(); it != spares.end(); ++it) {
+            smallest = it->capacity < smallest->capacity ? it : smallest;
+        }
+        std::free(smallest->bytes);
+        spares.erase(smallest);
+    }
+}
+
+} // namespace
+
+SecretBuffer::~SecretBuffer()
+{
+    Clear();
+}
+
+SecretBuffer::SecretBuffer(SecretBuffer &&other) noexcept
+    : bytes(std::exchange(other.bytes, nullptr)), size(std::exchange(other.size, 0)),
+      capacity(std::exchange(other.capacity, 0))
+{
+}
+
+SecretBuffer &SecretBuffer::operator=(SecretBuffer &&other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        bytes = std::exchange(other.bytes, nullptr);
+        size = std::exchange(other.size, 0);
+        capacity = std::exchange(other.capacity, 0);
+    }
+    return *this;
+}
+
+void SecretBuffer::Reserve(std::size_t wanted)
+{
+    if (wanted <= capacity) {
+        return;
+    }
+    // Not realloc: it would free the old block without wiping it.
+    std::size_t grownCapacity = wanted;
+    char *grown = TakeSpare(wanted, grownCapacity);
+    if (!grown) {
+        grown = static_cast<char *>(std::malloc(wanted));
+    }
+    if (!grown) {
+        throw std::bad_alloc();
+    }
+    if (size > 0) {
+        std::memcpy(grown, bytes, size);
+    }
+    const std::size_t kept = size;
+    Clear();
+    bytes = grown;
+    size = kept;
+    capacity = grownCapacity;
+}
+
+void SecretBuffer::Resize(std::size_t count)
+{
+    Reserve(count);
+    if (count < size) {
+        sodium_memzero(bytes + count, size - count);
+    }
+    size = count;
+}
+
+void SecretBuffer::Append(std::string_view value)
+{
+    if (value.empty()) {
+        return;
+    }
+    if (size + value.size() > capacity) {
+        // A value from this buffer itself moves with it when it grows.
+        const bool own = Contains(value);
+        const std::size_t from = own ? static_cast<std::size_t>(value.data() - bytes) : 0;
+        Reserve(std::max(size + value.size(), capacity + capacity / 2 + 4096));
+        if (own) {
+            value = std::string_view(bytes + from, value.size());
+        }
+    }
+    std::memcpy(bytes + size, value.data(), value.size());
+    size += value.size();
+}
+
+void SecretBuffer::ReleaseSpares()
+{
+    for (const Spare &spare : Spares()) {
+        std::free(spare.bytes);
+    }
+    Spares().clear();
+}
+
+void SecretBuffer::Clear()
+{
+    if (bytes) {
+        sodium_memzero(bytes, size);
+        GiveSpare(bytes, capacity);
+    }
+    bytes = nullptr;
+    size = 0;
+    capacity = 0;
+}
