@@ -26,7 +26,7 @@ inline std::vector<FieldInf> RecordFields()
     const int widths[] = {30, 20, 30, 100, 100, 100, 100, 100};
     std::vector<FieldInf> fields;
     for (int i = 0; i < fieldCount; ++i) {
-        fields.push_back({Gbk(names[i]), 10, widths[i]});
+        fields.push_back({ConvertUtf8ToGbk(names[i]), 10, widths[i]});
     }
     return fields;
 }

@@ -1,10 +1,10 @@
 // Makes the README's screenshots from the real windows: a fresh program folder, one account with a few
 // entries, then the sign-in, new-account and main windows grabbed to PNG files.
-#include "app/Accounts.h"
-#include "app/AppState.h"
-#include "app/NewAccountWindow.h"
-#include "app/ProgramEntry.h"
-#include "app/SignInWindow.h"
+#include "accounts/SignInWindow.h"
+#include "app/Program.h"
+#include "core/AccountsDatabase.h"
+#include "core/AppState.h"
+#include "core/RecordsStore.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitSkin.h"
@@ -12,13 +12,14 @@
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
 #include "records/MainWindow.h"
-#include "records/RecordsDatabase.h"
+#include "text/Encoding.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -39,15 +40,15 @@ void AddEntries(AppState &state)
         {"游戏", "sanzhang", "Play2026", "", "zhang.san@example.invalid", "", "周末玩", "/usr/games/gnome-mines"},
         {"银行", "6222 0000 0000", "Bank$pin", "13800000000", "", "储蓄卡", "柜台开户", ""},
     };
-    KitTable table(nullptr, QStringLiteral("table"), QRect(0, 0, 10, 10));
-    SetUpRecordsTable(table);
+    std::vector<RecordRow> rows;
     for (const auto &entry : entries) {
-        const int row = table.AppendRow();
-        for (int i = 0; i < 8; ++i) {
-            table.SetCellText(row, firstFieldColumn + i, ConvertUtf8ToGbk(entry[i]));
+        RecordRow row;
+        for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
+            row.texts[i] = ConvertUtf8ToGbk(entry[i]);
         }
+        rows.push_back(std::move(row));
     }
-    SaveRecords(state, table, nullptr);
+    SaveRecordRows(state, rows);
 }
 
 } // namespace
@@ -65,22 +66,22 @@ int main(int argc, char **argv)
     RecordingServices services;
     AppState state;
     state.programFolder = home.path().toStdString();
+    state.executablePath = state.programFolder + "/Vodiviv";
     state.services = &services;
-    state.quit = [] {};
-    StartProgram(state);
-    AppendAccount(state, Gbk("张三"), "secret1");
+    Program program(state, [] {});
+    program.Start();
+    RegisterAccount(state, Gbk("张三"), "secret1");
     state.signedInAccount = Gbk("张三");
     state.passwordPrefix = "secret1";
-    CreateRecordsDatabase(state);
     AddEntries(state);
 
-    auto *signIn = static_cast<SignInWindow *>(state.signInWindow.data());
+    auto *signIn = static_cast<SignInWindow *>(program.Window(WindowId::SignIn));
     signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_账户"))->SetText(Gbk("张三"));
     signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("secret1");
     Grab(signIn, out + "/sign-in.png");
 
     signIn->findChild<KitButton *>(QStringLiteral("按钮EX1_注册"))->click();
-    QWidget *newAccount = state.newAccountWindow.data();
+    QWidget *newAccount = program.Window(WindowId::NewAccount);
     newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX1_新账户"))->SetText(Gbk("李四"));
     newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("abcdef");
     newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX3_确认密码"))->SetText("abcdef");
@@ -88,9 +89,7 @@ int main(int argc, char **argv)
     delete newAccount;
 
     signIn->SignIn();
-    Grab(state.mainWindow.data(), out + "/main-window.png");
-    state.rowMenu.reset();
-    state.maskedRowMenu.reset();
-    delete state.mainWindow.data();
+    Grab(program.Window(WindowId::Main), out + "/main-window.png");
+    delete program.Window(WindowId::Main);
     return 0;
 }
