@@ -150,8 +150,8 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
     EXPECT_FALSE(BoxShownWith("注册成功"));
     EXPECT_TRUE(BoxShownWith(c.message));
     EXPECT_TRUE(Window(WindowId::NewAccount));
-    EXPECT_EQ(ReadWholeFile(AccountsDatabasePath(*state)), accounts);
-    EXPECT_EQ(FileOrMissing(carolFile), carolBefore);
+    EXPECT_TRUE(ReadWholeFile(AccountsDatabasePath(*state)) == accounts) << "DL.edb changed";
+    EXPECT_TRUE(FileOrMissing(carolFile) == carolBefore) << "carol's records file changed";
     EXPECT_EQ(FolderEntries(folder.Path()), entries);
     EXPECT_FALSE(VerifyAccount(*state, "carol", "secret2"));
     EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
