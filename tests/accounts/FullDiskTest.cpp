@@ -103,6 +103,11 @@ struct RegistrationCase
     const char *message;
 };
 
+void PrintTo(const RegistrationCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class RegistrationOnFullDisk : public AppFixture, public ::testing::WithParamInterface<RegistrationCase>
 {
 protected:

@@ -87,6 +87,11 @@ struct Damage
     void (*apply)(const std::string &path);
 };
 
+void PrintTo(const Damage &damage, std::ostream *out)
+{
+    *out << damage.name;
+}
+
 class DamagedRecordsFile : public RecordsFileFailure, public ::testing::WithParamInterface<Damage>
 {
 };
