@@ -28,9 +28,11 @@ const std::string &PasswordField()
     return Gbk("密码");
 }
 
+// A folder of that name is no file: writing the file fails then, and must be told as such.
 bool FileExists(const std::string &path)
 {
-    return QFileInfo::exists(QString::fromStdString(path));
+    const QFileInfo info(QString::fromStdString(path));
+    return info.exists() && !info.isDir();
 }
 
 bool CreateAccountsDatabase(const AppState &state)

@@ -79,7 +79,8 @@ namespace Settings {
 
 bool FileExists(const AppState &state)
 {
-    return QFileInfo::exists(QString::fromStdString(SettingsPath(state)));
+    const QFileInfo info(QString::fromStdString(SettingsPath(state)));
+    return info.exists() && !info.isDir();
 }
 
 bool WriteDefaults(const AppState &state, const std::string &creationStamp)

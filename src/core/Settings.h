@@ -9,6 +9,7 @@ struct AppState;
 // returns false when the file could not be written (and then leaves it as it was).
 namespace Settings {
 
+// True when there is a settings file; a folder of that name is none (the first run then fails to write it).
 bool FileExists(const AppState &state);
 
 // The default settings of a first run: the creation stamp, the three remember switches off, the update prompt,

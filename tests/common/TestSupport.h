@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 // A fresh temporary folder per test; paths inside it as std::string.
 class TempFolder
@@ -17,3 +18,6 @@ private:
 
 std::string ReadWholeFile(const std::string &path);
 void WriteWholeFile(const std::string &path, const std::string &bytes);
+
+// The names in a folder, sorted, without "." and ".."; a check that a failed write left no temporary file behind.
+std::vector<std::string> FolderEntries(const std::string &path);

@@ -1,0 +1,128 @@
+#include "AppFixture.h"
+#include "core/AccountsDatabase.h"
+#include "core/RecordsStore.h"
+#include "core/Settings.h"
+#include "platform/profile/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+bool Exists(const std::string &path)
+{
+    return QFileInfo::exists(QString::fromStdString(path));
+}
+
+bool MakeFolder(const std::string &path)
+{
+    return QDir().mkpath(QString::fromStdString(path));
+}
+
+// First run where nothing can be made: the program's folder is a plain file, or a folder stands where the settings
+// file should be. One message names the folder; no internal error box, no notice about files that were not made.
+class UnusableProgramFolder : public AppFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UnusableProgramFolder, OneMessageNamesTheFolderAndTheProgramEnds)
+{
+    const bool folderIsAFile = GetParam();
+    if (folderIsAFile) {
+        state->programFolder = folder.File("Vodiviv");
+        WriteWholeFile(state->programFolder, "a plain file");
+    } else {
+        ASSERT_TRUE(MakeFolder(SettingsPath(*state)));
+    }
+    Start();
+    Settle();
+    ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+    EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示 :"));
+    const std::string named = Gbk("“") + ConvertUtf8ToGbk(state->programFolder) + Gbk("”");
+    EXPECT_NE(KitTestSeam::Shown()[0].text.find(named), std::string::npos);
+    EXPECT_TRUE(systemMessages.empty());
+    EXPECT_FALSE(Window(WindowId::SignIn));
+    EXPECT_EQ(quitCalls, 1);
+    EXPECT_FALSE(Exists(AccountsDatabasePath(*state)));
+    EXPECT_TRUE(services.autostartCalls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableProgramFolder, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "FolderIsAFile" : "SettingsFileIsAFolder"; });
+
+// The settings file no longer gives the key of DL.edb (its creation stamp edited, or the file deleted and made
+// again in another month): told at start, and DL.edb and the records files stay as they were.
+class SettingsNoLongerMatch : public AppFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SettingsNoLongerMatch, TellsTheMismatchAndLeavesTheDatabasesAlone)
+{
+    const bool settingsDeleted = GetParam();
+    Start();
+    Register("alice", "secret1");
+    delete Window(WindowId::SignIn);
+    Settle();
+    const std::string accounts = ReadWholeFile(AccountsDatabasePath(*state));
+    const std::string records = ReadWholeFile(folder.File("alicedata.edb"));
+    if (settingsDeleted) {
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(SettingsPath(*state))));
+        state->now = [] { return QDateTime(QDate(2027, 3, 1), QTime(9, 8, 7)); };
+    } else {
+        ASSERT_TRUE(Profile::Write(SettingsPath(*state), Gbk("建立日期"), Gbk("日期"),
+                                   ConvertUtf8ToGbk("2026年11月14日5时10分59秒")));
+    }
+    KitTestSeam::ClearShown();
+    Start();
+    Settle();
+    EXPECT_TRUE(BoxShownWith("配置文件与账户数据库DL.edb不再相配（配置文件被删除或建立日期被修改过，或DL.edb已损坏），"
+                             "所以无法登录。DL.edb和各账户的记录文件都没有被改动"));
+    EXPECT_FALSE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
+    EXPECT_TRUE(ReadWholeFile(AccountsDatabasePath(*state)) == accounts) << "DL.edb changed";
+    EXPECT_TRUE(ReadWholeFile(folder.File("alicedata.edb")) == records) << "the records file changed";
+    EXPECT_TRUE(systemMessages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsNoLongerMatch, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "SettingsDeleted" : "StampEdited"; });
+
+using RecordsFileCannotBeMade = AppFixture;
+
+// A folder stands where the new account's records file should be: no account without its file.
+TEST_F(RecordsFileCannotBeMade, RegistrationIsRefusedAndNoAccountIsAdded)
+{
+    Start();
+    const std::string accounts = ReadWholeFile(AccountsDatabasePath(*state));
+    ASSERT_TRUE(MakeFolder(folder.File("alicedata.edb")));
+    KitTestSeam::ClearShown();
+    Register("alice", "secret1");
+    EXPECT_TRUE(BoxShownWith("无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"));
+    EXPECT_FALSE(BoxShownWith("注册成功"));
+    EXPECT_TRUE(Window(WindowId::NewAccount));
+    EXPECT_TRUE(ReadWholeFile(AccountsDatabasePath(*state)) == accounts) << "DL.edb changed";
+    EXPECT_FALSE(VerifyAccount(*state, "alice", "secret1"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder.File("alicedata.edb"))).isDir());
+}
+
+using FileModes = AppFixture;
+
+// Every file the program makes may hold secrets: readable and writable by its owner only, whatever the umask.
+TEST_F(FileModes, FilesOfAFirstRunAndARegistrationAreOwnerOnly)
+{
+    const mode_t oldMask = ::umask(0);
+    Start();
+    Register("alice", "secret1");
+    ::umask(oldMask);
+    ASSERT_TRUE(BoxShownWith("注册成功"));
+    const std::vector<std::string> expected = {"DL.edb", "DL.edb.lock", "Q配置.ini", "alicedata.edb"};
+    EXPECT_EQ(FolderEntries(folder.Path()), expected);
+    for (const std::string &name : expected) {
+        struct stat info = {};
+        ASSERT_EQ(::stat(folder.File(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+}
+
+} // namespace

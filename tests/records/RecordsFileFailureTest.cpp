@@ -1,0 +1,177 @@
+#include "AppFixture.h"
+#include "FileSizeLimit.h"
+#include "core/RecordsStore.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitTable.h"
+#include "records/MainWindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+// alice, registered, with two saved entries; signing in is left to each test.
+class RecordsFileFailure : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Start();
+        Register("alice", "secret1");
+        ASSERT_EQ(SaveRecordRows(*state, {Entry("one"), Entry("two")}).status, RecordsSave::Status::Saved);
+        KitTestSeam::ClearShown();
+    }
+
+    static RecordRow Entry(const std::string &seed)
+    {
+        RecordRow row;
+        for (std::size_t i = 0; i < row.texts.size(); ++i) {
+            row.texts[i] = seed + std::to_string(i);
+        }
+        return row;
+    }
+
+    std::string RecordsPath() const { return folder.File("alicedata.edb"); }
+    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
+
+    // Puts a new row with one text into the table, as an edit would.
+    void AddRow(const std::string &text)
+    {
+        const int row = Main()->Table()->AppendRow();
+        Main()->Table()->SetCellText(row, 2, text);
+        ++state->changeCount;
+    }
+};
+
+const char *const writeFailed = "写入记录数据库文件失败（磁盘已满或文件夹不可写），保存失败。以前保存的内容没有改变";
+
+// A save that the disk cannot take is told, leaves the records file byte for byte, keeps the table and its unsaved
+// changes, and goes through once there is room again.
+TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
+{
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    ASSERT_EQ(Main()->Table()->RowCount(), 2);
+    AddRow("three");
+    const std::string before = ReadWholeFile(RecordsPath());
+    KitTestSeam::ClearShown();
+    bool saved = true;
+    {
+        FileSizeLimit limit(0);
+        ASSERT_TRUE(limit.IsActive());
+        saved = Main()->SaveTable();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(BoxShownWith("保存成功"));
+    EXPECT_TRUE(BoxShownWith(writeFailed));
+    EXPECT_TRUE(ReadWholeFile(RecordsPath()) == before) << "the records file changed";
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"DL.edb", "DL.edb.lock", "Q配置.ini", "alicedata.edb"}));
+    EXPECT_EQ(Main()->Table()->RowCount(), 3);
+    EXPECT_EQ(state->changeCount, 1);
+
+    KitTestSeam::ClearShown();
+    EXPECT_TRUE(Main()->SaveTable());
+    EXPECT_TRUE(BoxShownWith("保存成功"));
+    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(LoadRecordRows(*state).rows.size(), 3u);
+}
+
+// The records file does not open at sign-in: the user is told, the table stays empty, and no save may write over
+// the file for the rest of that sign-in.
+struct Damage
+{
+    const char *name;
+    void (*apply)(const std::string &path);
+};
+
+void PrintTo(const Damage &damage, std::ostream *out)
+{
+    *out << damage.name;
+}
+
+class DamagedRecordsFile : public RecordsFileFailure, public ::testing::WithParamInterface<Damage>
+{
+};
+
+TEST_P(DamagedRecordsFile, SignInTellsAndSavingStaysRefused)
+{
+    GetParam().apply(RecordsPath());
+    const std::string damaged = ReadWholeFile(RecordsPath());
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_TRUE(BoxShownWith("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）。为了不覆盖它，"
+                             "本次登录不能保存表格内容；记录文件没有任何改动"));
+    EXPECT_EQ(Main()->Table()->RowCount(), 0);
+
+    AddRow("new");
+    KitTestSeam::ClearShown();
+    EXPECT_FALSE(Main()->SaveTable());
+    EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
+    EXPECT_FALSE(BoxShownWith("保存成功"));
+    EXPECT_TRUE(ReadWholeFile(RecordsPath()) == damaged) << "the records file changed";
+    EXPECT_EQ(Main()->Table()->RowCount(), 1);
+
+    // Nor does closing with "保存并关闭" write it: the window stays.
+    KitTestSeam::SetNextAnswer(1);
+    Main()->close();
+    Settle();
+    EXPECT_TRUE(Main());
+    EXPECT_TRUE(ReadWholeFile(RecordsPath()) == damaged) << "the records file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecordsFile,
+                         ::testing::Values(Damage{"ByteFlipped",
+                                                  [](const std::string &path) {
+                                                      std::string bytes = ReadWholeFile(path);
+                                                      bytes[bytes.size() / 2] =
+                                                          static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+                                                      WriteWholeFile(path, bytes);
+                                                  }},
+                                           Damage{"CutShort",
+                                                  [](const std::string &path) {
+                                                      const std::string bytes = ReadWholeFile(path);
+                                                      WriteWholeFile(path, bytes.substr(0, bytes.size() / 3));
+                                                  }},
+                                           Damage{"UnderAnotherKey",
+                                                  [](const std::string &path) {
+                                                      ASSERT_TRUE(
+                                                          CreateRecordsDatabase(path, RecordsKeyOf("alice", "other1")));
+                                                  }}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A records file deleted while the user works is made again by the next save.
+TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
+{
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    AddRow("three");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordsPath())));
+    KitTestSeam::ClearShown();
+    EXPECT_TRUE(Main()->SaveTable());
+    EXPECT_TRUE(BoxShownWith("保存成功"));
+    const RecordsLoad load = LoadRecordRows(*state);
+    EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
+    ASSERT_EQ(load.rows.size(), 3u);
+    EXPECT_EQ(load.rows[0], Entry("one"));
+    EXPECT_EQ(load.rows[2].texts[categoryText], "three");
+}
+
+// Sign-out leaves no secret of the session behind in the program-wide state.
+TEST_F(RecordsFileFailure, SignOutWipesTheSessionSecrets)
+{
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    ASSERT_EQ(state->passwordPrefix, "secr");
+    state->hiddenPasswords = {"one2", "two2"}; // as the table keeps them while it shows them masked
+    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    Settle();
+    ASSERT_FALSE(Main());
+    EXPECT_TRUE(state->passwordPrefix.empty());
+    EXPECT_TRUE(state->hiddenPasswords.empty());
+    EXPECT_TRUE(Window(WindowId::SignIn));
+}
+
+} // namespace
