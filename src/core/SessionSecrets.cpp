@@ -1,6 +1,7 @@
 #include "core/SessionSecrets.h"
 
 #include "core/AppState.h"
+#include "platform/recorddb/RecordDb.h"
 
 #include <sodium.h>
 
@@ -19,4 +20,5 @@ void WipeSessionSecrets(AppState &state)
         WipeText(password);
     }
     state.hiddenPasswords.clear();
+    RecordDb::ForgetKeys();
 }

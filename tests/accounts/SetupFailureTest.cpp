@@ -42,6 +42,7 @@ TEST_P(UnusableProgramFolder, OneMessageNamesTheFolderAndTheProgramEnds)
     EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示 :"));
     const std::string named = Gbk("“") + ConvertUtf8ToGbk(state->programFolder) + Gbk("”");
     EXPECT_NE(KitTestSeam::Shown()[0].text.find(named), std::string::npos);
+    KitTestSeam::Acknowledge(KitTestSeam::Shown()[0].text);
     EXPECT_TRUE(systemMessages.empty());
     EXPECT_FALSE(Window(WindowId::SignIn));
     EXPECT_EQ(quitCalls, 1);
@@ -112,7 +113,7 @@ using FileModes = AppFixture;
 TEST_F(FileModes, FilesOfAFirstRunAndARegistrationAreOwnerOnly)
 {
     const mode_t oldMask = ::umask(0);
-    Start();
+    StartInNewFolder();
     Register("alice", "secret1");
     ::umask(oldMask);
     ASSERT_TRUE(BoxShownWith("注册成功"));

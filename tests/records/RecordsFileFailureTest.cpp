@@ -119,6 +119,7 @@ TEST_P(DamagedRecordsFile, SignInTellsAndSavingStaysRefused)
     Main()->close();
     Settle();
     EXPECT_TRUE(Main());
+    EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
     EXPECT_TRUE(ReadWholeFile(RecordsPath()) == damaged) << "the records file changed";
 }
 
