@@ -1,5 +1,5 @@
-#include "app/BuildSettings.h"
-#include "app/CredentialCodec.h"
+#include "core/BuildConfig.h"
+#include "core/CredentialCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)DecodeCredential(input);
     // Random text almost never carries the right tag; scrambling it with the key reaches the marker search and
     // both percent decodings with arbitrary inner text.
-    (void)DecodeCredential(ScrambleText(input, BuildSettings::CodecKey()));
+    (void)DecodeCredential(ScrambleText(input, BuildConfig::codecKey));
     (void)HexToBytes(input);
     (void)PercentDecode(input, true);
 

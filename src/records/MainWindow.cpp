@@ -71,7 +71,13 @@ void MainWindow::Create()
     show();
     PlayEffect(-6);
     navigator.Hide(WindowId::SignIn);
+    // Showing the splash handles pending events (Qt does so for splash screens), as the pause below does: the user
+    // may close the window or sign out meanwhile, and then the creation stops.
+    QPointer<MainWindow> self(this);
     navigator.Show(WindowId::Splash);
+    if (!self || leaving) {
+        return;
+    }
     BuildRowMenus();
     SetUpRecordsTable(*table);
     cellEditor->hide();
@@ -81,7 +87,6 @@ void MainWindow::Create()
         }
     }
     readButton->setEnabled(false);
-    QPointer<MainWindow> self(this);
     LoadRecordsAtStart();
     // The pause and the boxes of the load let the user close the window or sign out meanwhile; the window may be
     // gone, or on its way out.
