@@ -22,8 +22,9 @@ enum class SearchOutcome {
     Found,      // matches holds the rows; the first is the one to show
 };
 
-// The text of one cell of the table as it shows it: row (1-based) and the entry's field (1 to 8).
-using SearchCellReader = std::function<std::string(int row, int field)>;
+// The text of one cell of the table as it shows it: row (1-based) and the entry's field (1 to 8). The text needs to
+// stay valid only until the next call.
+using SearchCellReader = std::function<std::string_view(int row, int field)>;
 
 // A row's search text is its eight field texts, each followed by "--", so a keyword may span the end of one field
 // and the start of the next. Each row's text is built once into one reused buffer, and the keyword is found as

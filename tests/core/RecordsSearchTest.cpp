@@ -14,7 +14,7 @@ using Row = std::array<std::string, 8>;
 // The table as the strip reads it: row 1 is rows[0].
 SearchCellReader ReaderOf(const std::vector<Row> &rows)
 {
-    return [&rows](int row, int field) {
+    return [&rows](int row, int field) -> std::string_view {
         return rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(field - 1)];
     };
 }
