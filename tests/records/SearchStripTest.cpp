@@ -225,6 +225,17 @@ TEST_F(SearchStripTest, FollowsTheMainWindowsFocus)
     EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
 }
 
+TEST_F(SearchStripTest, ItsTimerShowsTheTabWhileTheMainWindowHasTheFocus)
+{
+    SignIn();
+    PointerEnters(Strip());
+    KitLabel *tab = Label("标签EX2查找窗口");
+    ASSERT_FALSE(tab->isVisibleTo(Strip()));
+    // Nothing but the timer shows the tab of an open strip.
+    Activate(Main());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->isVisibleTo(Strip()); }));
+}
+
 TEST_F(SearchStripTest, HidesWithTheMainWindow)
 {
     SignIn();
