@@ -4,8 +4,10 @@
 #include "accounts/SignInWindow.h"
 #include "core/AppState.h"
 #include "records/MainWindow.h"
+#include "records/SearchStrip.h"
 #include "settings/ChangeLogWindow.h"
 #include "settings/HelpWindow.h"
+#include "settings/SettingsWindow.h"
 #include "settings/SplashWindow.h"
 
 #include <QWidget>
@@ -60,6 +62,13 @@ void Program::Load(WindowId id)
     case WindowId::ChangeLog:
         LoadWindow<ChangeLogWindow>(id, [] { return new ChangeLogWindow; });
         break;
+    case WindowId::SearchStrip:
+        LoadWindow<SearchStrip>(
+            id, [this] { return new SearchStrip(state, *this, loader.Find<MainWindow>(WindowId::Main)); });
+        break;
+    case WindowId::Settings:
+        LoadWindow<SettingsWindow>(id, [this] { return new SettingsWindow(state, *this); });
+        break;
     }
 }
 
@@ -94,6 +103,19 @@ bool Program::IsLoaded(WindowId id) const
     return loader.Window(id) != nullptr;
 }
 
+bool Program::IsShown(WindowId id) const
+{
+    const QWidget *window = Window(id);
+    return window && window->isVisible();
+}
+
+void Program::OfferVisitCounts(const std::string &total, const std::string &today)
+{
+    if (auto *settings = loader.Find<SettingsWindow>(WindowId::Settings)) {
+        settings->SetVisitCounts(total, today);
+    }
+}
+
 void Program::OfferAccountForSignIn(const std::string &account)
 {
     if (auto *signIn = loader.Find<SignInWindow>(WindowId::SignIn)) {
@@ -118,6 +140,8 @@ void Program::OnNewAccountWindowGone()
 // its first pause), so the program ends as after any close of the main window.
 void Program::OnMainWindowGone()
 {
+    Destroy(WindowId::SearchStrip);
+    Destroy(WindowId::Settings);
     Destroy(WindowId::Splash);
     if (QWidget *signIn = Window(WindowId::SignIn); signIn && !signIn->isVisible()) {
         signIn->deleteLater();

@@ -25,7 +25,9 @@ public:
     void Hide(WindowId id) override;
     void Destroy(WindowId id) override;
     bool IsLoaded(WindowId id) const override;
+    bool IsShown(WindowId id) const override;
     void OfferAccountForSignIn(const std::string &account) override;
+    void OfferVisitCounts(const std::string &total, const std::string &today) override;
 
     QWidget *Window(WindowId id) const;
     int LoadedCount() const { return loader.LoadedCount(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RecordsSearch.h"
+
 #include <QDateTime>
 #include <functional>
 #include <string>
@@ -38,4 +40,8 @@ struct AppState
     bool ctrlHeld = false;
     // The records file of this sign-in could not be opened: nothing may be saved over it.
     bool recordsUnreadable = false;
+
+    // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them
+    // as the last search left them.
+    SearchState search;
 };

@@ -10,6 +10,8 @@ enum class WindowId {
     Splash,
     Help,
     ChangeLog,
+    SearchStrip,
+    Settings,
 };
 
 // How a window loads, shows, hides and destroys another window without knowing its class. The program entry
@@ -29,7 +31,11 @@ public:
     virtual void Hide(WindowId id) = 0;
     virtual void Destroy(WindowId id) = 0;
     virtual bool IsLoaded(WindowId id) const = 0;
+    // Loaded and visible.
+    virtual bool IsShown(WindowId id) const = 0;
 
     // A registration puts the new account's name into the sign-in window's account box.
     virtual void OfferAccountForSignIn(const std::string &account) = 0;
+    // The main window's creation copies its two visit-count captions into the settings window.
+    virtual void OfferVisitCounts(const std::string &total, const std::string &today) = 0;
 };

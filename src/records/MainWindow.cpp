@@ -59,6 +59,8 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       todayVisitsLabel(MakeLabel(this, "标签EX今日使用次数", "", QRect(319, 515, 70, 14)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    settingsCaptionButton = AddCaptionButton(Gbk("设置"));
+    connect(this, &KitWindow::captionButtonClicked, this, &MainWindow::OnCaptionButtonClicked);
     connect(signOutButton, &QPushButton::clicked, this, &MainWindow::OnSignOutClicked);
     connect(helpButton, &QPushButton::clicked, this, &MainWindow::OnHelpClicked);
     connect(table, &KitTable::contextMenuRequested, this,
@@ -80,6 +82,7 @@ void MainWindow::Create()
     }
     BuildRowMenus();
     SetUpRecordsTable(*table);
+    navigator.Load(WindowId::SearchStrip);
     cellEditor->hide();
     if (hidePasswordsBox->IsChecked()) {
         for (KitButton *button : {deleteButton, exportButton, newRowButton}) {
@@ -94,6 +97,8 @@ void MainWindow::Create()
         return;
     }
     navigator.Hide(WindowId::Splash);
+    navigator.Load(WindowId::Settings);
+    navigator.OfferVisitCounts(totalVisitsLabel->Caption(), todayVisitsLabel->Caption());
     navigator.Destroy(WindowId::SignIn);
 }
 
@@ -244,4 +249,11 @@ void MainWindow::OnSignOutClicked()
 void MainWindow::OnHelpClicked()
 {
     navigator.Load(WindowId::Help);
+}
+
+void MainWindow::OnCaptionButtonClicked(int number)
+{
+    if (number == settingsCaptionButton) {
+        navigator.Show(WindowId::Settings);
+    }
 }

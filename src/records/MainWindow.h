@@ -36,6 +36,7 @@ protected:
 private slots:
     void OnSignOutClicked();
     void OnHelpClicked();
+    void OnCaptionButtonClicked(int number);
 
 private:
     void BuildRowMenus();
@@ -49,6 +50,7 @@ private:
     bool leaving = false; // closed or signed out: what is still running of the creation stops
     KitPopupMenu *rowMenu = nullptr;
     KitPopupMenu *maskedRowMenu = nullptr;
+    int settingsCaptionButton = 0; // the frame's caption button that shows the settings window
     KitTable *table;
     KitEditBox *cellEditor;
     KitButton *exportButton;

@@ -29,12 +29,35 @@ size_t NextCharacter(std::string_view text, size_t i)
     return i + (IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1);
 }
 
+// True when byte index at starts a character, given boundary (at or before it) that does. A byte below 0x80 always
+// ends a character (a one-byte character or a second byte), so only the run of bytes of 0x80 or above just before
+// at matters: they pair up into characters, leaving at a start, exactly when there is an even number of them.
+bool StartsCharacter(std::string_view text, size_t boundary, size_t at)
+{
+    size_t run = 0;
+    while (at - run > boundary && IsLeadByte(static_cast<unsigned char>(text[at - run - 1]))) {
+        ++run;
+    }
+    return run % 2 == 0;
+}
+
 // The first match at or after byte index from, scanning character by character from boundary, an index known
 // to start a character (at or before from); npos when there is none. Scanning from a known boundary keeps a
 // lead byte's partner from ever being a match start.
 size_t FindFromBoundary(std::string_view text, std::string_view what, size_t boundary, size_t from, bool ignoreCase)
 {
     if (what.empty()) {
+        return std::string_view::npos;
+    }
+    if (!ignoreCase) {
+        // The library's byte search finds the candidates; one that begins on a second byte is passed over, and the
+        // byte after it starts a character, so no byte is looked at twice.
+        for (size_t at = text.find(what, from); at != std::string_view::npos; at = text.find(what, at + 1)) {
+            if (StartsCharacter(text, boundary, at)) {
+                return at;
+            }
+            boundary = at + 1;
+        }
         return std::string_view::npos;
     }
     for (size_t i = boundary; i < text.size(); i = NextCharacter(text, i)) {

@@ -64,6 +64,13 @@ TEST(GbkString, FindTable)
         {"\x81\x41"
          "A",
          "A", 2, false, 3},
+        // Within one run of high bytes: B0A1 B0A1 A1B0 holds A1B0 straddling the first two characters (passed
+        // over) and as the third character (found); the other way round needs the parity of the whole run.
+        {"\xB0\xA1\xB0\xA1\xA1\xB0", "\xA1\xB0", 1, false, 5},
+        {"\xB0\xA1\xB0\xA1\xA1\xB0", "\xA1\xB0", 3, false, 5},
+        {"\xB0\xA1\xB0\xA1\xB0", "\xA1\xB0", 1, false, -1},
+        {"x\xB0\xA1\xB0\xA1\xB0\xA1", "\xA1\xB0", 1, false, -1},
+        {"\xB0\xA1\xB0\xA1\xA1\xB0", "\xA1\xB0", 1, true, 5},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected)

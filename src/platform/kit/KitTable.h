@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTableView>
 #include <string>
+#include <string_view>
 
 // The kit's table control: columns of GBK texts with a title row, rows of uniform height, a row selection
 // that the program keeps itself, and the pointer events the program answers.
@@ -39,6 +40,8 @@ public:
     // Appends a row of empty cells; returns its number. The view lays it out at the next event-loop turn.
     int AppendRow();
     std::string CellText(int row, int column) const;
+    // The same text without a copy, valid until the table next changes: for reads over every row.
+    std::string_view CellTextView(int row, int column) const;
     // With repaint false the change shows at the next Refresh (or any later repaint of the table).
     void SetCellText(int row, int column, std::string gbk, bool repaint = true);
     void DeleteRow(int row);

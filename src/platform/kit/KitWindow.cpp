@@ -114,6 +114,11 @@ void KitWindow::CentreOnScreen()
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void KitWindow::SetTitleBarShown(bool shown)
+{
+    titleBar->setVisible(shown);
+}
+
 void KitWindow::closeEvent(QCloseEvent *event)
 {
     if (!CanClose()) {

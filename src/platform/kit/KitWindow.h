@@ -34,6 +34,8 @@ public:
     void SetAlwaysOnTop(bool on);
     bool IsAlwaysOnTop() const;
     void CentreOnScreen();
+    // A small window without caption (a tool strip) hides the title bar; its controls then start at the top.
+    void SetTitleBarShown(bool shown);
 
 signals:
     // Every caption button, the close one too (before the window is asked to close).

@@ -1,0 +1,129 @@
+// The search strip over a large table, as the user runs it: the real main window's table filled with N entries,
+// the strip's search (row texts built from the table's cells, matched, the first match selected) and its next and
+// previous steps (selection moved, row scrolled into view, the view brought up to date).
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_RecordsSearch
+
+#include "app/Program.h"
+#include "core/AppState.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitTable.h"
+#include "platform/kit/KitTestSeam.h"
+#include "records/MainWindow.h"
+#include "records/RecordsTable.h"
+#include "records/SearchStrip.h"
+#include "text/Encoding.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<RecordRow> BenchRows(int count)
+{
+    std::vector<RecordRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        RecordRow row;
+        row.texts = {Gbk("网络游戏"),
+                     "player" + n,
+                     "Xk9#p" + n + "vQ2!",
+                     "1380013" + std::to_string(1000 + i % 9000),
+                     "player" + n + "@example.com",
+                     Gbk("主账号，绑定了手机和邮箱"),
+                     Gbk("张三的备用账号") + n,
+                     "https://www.example.com/account/login?from=" + n};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The program's windows without their creation handlers: a main window whose table holds the rows, and its strip.
+struct SearchSetup
+{
+    explicit SearchSetup(int rowCount)
+        : program(state, [] {}), main(std::make_unique<MainWindow>(state, program)),
+          strip(std::make_unique<SearchStrip>(state, program, main.get()))
+    {
+        SetUpRecordsTable(*main->Table());
+        AppendRowsToTable(*main->Table(), BenchRows(rowCount), nullptr);
+        QApplication::processEvents();
+        keywordBox = strip->findChild<KitEditBox *>(QStringLiteral("编辑框EX1搜索框"));
+    }
+
+    AppState state;
+    Program program;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<SearchStrip> strip;
+    KitEditBox *keywordBox = nullptr;
+};
+
+// A keyword that no row holds (every row text is read to its end), and one that every row holds near its end.
+void BM_Search(benchmark::State &state, const char *keyword, bool everyRow)
+{
+    SearchSetup setup(static_cast<int>(state.range(0)));
+    setup.keywordBox->SetText(keyword);
+    for (auto _ : state) {
+        setup.strip->SearchTable();
+        KitTestSeam::ClearShown();
+    }
+    if (setup.state.search.matches.size() != (everyRow ? static_cast<std::size_t>(state.range(0)) : 0u)) {
+        state.SkipWithError("unexpected number of matches");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_Search, NoMatch, "zq#none", false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(BM_Search, EveryRow, "login?from=", true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// One step after a search that found every row, with the view brought up to date as the next event-loop turn does.
+void BM_Step(benchmark::State &state, bool next)
+{
+    SearchSetup setup(static_cast<int>(state.range(0)));
+    setup.keywordBox->SetText("login?from=");
+    setup.strip->SearchTable();
+    for (auto _ : state) {
+        if (next) {
+            setup.strip->ShowNextMatch();
+        } else {
+            setup.strip->ShowPreviousMatch();
+        }
+        QApplication::processEvents();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_Step, Next, true)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, Previous, false)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The windows need a QApplication, which BENCHMARK_MAIN cannot make; the strip's boxes answer through the seam.
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    KitTestSeam::Enable();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

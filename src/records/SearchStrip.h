@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/kit/KitWindow.h"
+
+#include <QPointer>
+
+struct AppState;
+class Navigator;
+class MainWindow;
+class KitButton;
+class KitEditBox;
+class KitLabel;
+class QTimer;
+
+// The search strip at the main window's right edge: collapsed to 2 pixels until the pointer enters it, then open
+// to 380 pixels over the main window with the keyword box focused. It finds the table rows that hold a keyword and
+// steps through them. It follows the main window's moves, focus and hiding, which it watches itself.
+class SearchStrip : public KitWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int openWidth = 380;
+    static constexpr int collapsedWidth = 2;
+
+    SearchStrip(AppState &state, Navigator &navigator, MainWindow *mainWindow);
+
+    // The creation handler: shown collapsed when the search-bar setting is on, hidden otherwise.
+    void Create();
+
+    void SearchTable();
+    void ShowNextMatch();
+    void ShowPreviousMatch();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private slots:
+    void OnKeywordKeyDown(int keyCode);
+    void OnTick();
+
+private:
+    // The main window's right and lower edges (screen pixels).
+    int MainRight() const;
+    int MainBottom() const;
+    void PlaceCollapsed(int offsetFromRight);
+    void PlaceTop();
+    void Open();
+    void OnMainGotFocus();
+    void OnMainLostFocus();
+    void OnMainMoved();
+    void OnMainHidden();
+    void OnMainPointerEntered();
+    void SetOnTop(bool on);
+    void ShowStep(int row, int position);
+    void ResetLabels();
+    // A kit message box with the count-down "确认" that closes by itself after a second.
+    void Tell(const std::string &title, const std::string &text);
+
+    AppState &state;
+    Navigator &navigator;
+    QPointer<MainWindow> mainWindow;
+    bool searching = false;    // a search runs (its boxes let events in): a second one is ignored
+    bool hiddenByMain = false; // hidden because the main window lost the focus or was hidden
+    KitLabel *tabLabel;
+    KitLabel *keywordCaption;
+    KitEditBox *keywordBox;
+    KitButton *searchButton;
+    KitLabel *countLabel;
+    KitLabel *positionLabel;
+    KitButton *previousButton;
+    KitButton *nextButton;
+    QTimer *ticker;
+};

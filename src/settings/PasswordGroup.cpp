@@ -1,0 +1,118 @@
+#include "settings/PasswordGroup.h"
+
+#include "core/PasswordChange.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMessageBox.h"
+#include "text/Encoding.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int keyTab = 9;
+
+// What the user is told for each outcome that is not a plain success; GBK.
+std::string MessageOf(PasswordChangeStatus status)
+{
+    switch (status) {
+    case PasswordChangeStatus::Changed:
+        break;
+    case PasswordChangeStatus::WrongOldPassword:
+        return Gbk("原始密码错误");
+    case PasswordChangeStatus::Empty:
+        return Gbk("密码不能为空");
+    case PasswordChangeStatus::TooShort:
+        return Gbk("密码长度不能小于6位数");
+    case PasswordChangeStatus::TooLong:
+        return Gbk("密码长度不能超过20位数");
+    case PasswordChangeStatus::Mismatch:
+        return Gbk("两次输入的密码不相同");
+    case PasswordChangeStatus::StartsWithChinese:
+        return Gbk("请输入英文数字密码");
+    case PasswordChangeStatus::RecordsNotRekeyed:
+        return Gbk("无法用新密码重新保护本账号的记录文件（文件已损坏、不是用当前密码保存的，或无法写入），"
+                   "密码没有修改");
+    case PasswordChangeStatus::AccountsNotWritten:
+        return Gbk("账户数据库无法写入，密码没有修改；记录文件仍使用原来的密码");
+    case PasswordChangeStatus::AccountsNotWrittenRecordsStillRekeyed:
+        return Gbk("账户数据库无法写入，密码没有修改；但记录文件已改用新密码保护，无法改回。本次登录仍可正常保存，"
+                   "下次登录后记录文件将无法打开，请现在就导出账号密码");
+    }
+    return {};
+}
+
+} // namespace
+
+PasswordGroup::PasswordGroup(QWidget *parent, AppState &state, const QRect &geometry)
+    : QGroupBox(QStringLiteral("修改密码"), parent), state(state),
+      oldCaption(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("原始密码："), QRect(19, 35, 72, 24))),
+      oldBox(new KitEditBox(this, QStringLiteral("编辑框EX1原始密码"), QRect(81, 32, 152, 32))),
+      newCaption(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("新密码："), QRect(25, 72, 72, 24))),
+      newBox(new KitEditBox(this, QStringLiteral("编辑框EX1新密码"), QRect(81, 71, 152, 32))),
+      confirmationCaption(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("确认新密码："), QRect(5, 113, 88, 24))),
+      confirmationBox(new KitEditBox(this, QStringLiteral("编辑框EX1新密码确认"), QRect(81, 111, 152, 32))),
+      changeButton(new KitButton(this, QStringLiteral("按钮EX1"), Gbk("修改密码"), QRect(253, 33, 64, 32)))
+{
+    setObjectName(QStringLiteral("分组框EX1"));
+    setGeometry(geometry);
+    for (KitEditBox *box : {oldBox, newBox, confirmationBox}) {
+        connect(box, &KitEditBox::keyDown, this, &PasswordGroup::OnKeyDown);
+    }
+    connect(changeButton, &QPushButton::clicked, this, &PasswordGroup::ChangePassword);
+}
+
+void PasswordGroup::MaskNewPasswordBoxes()
+{
+    newBox->SetInputFlags(KitEditBox::Masked);
+    confirmationBox->SetInputFlags(KitEditBox::Masked);
+}
+
+void PasswordGroup::ChangePassword()
+{
+    if (changing) {
+        return;
+    }
+    changing = true;
+    QPointer<PasswordGroup> self(this);
+    RunChange();
+    if (self) {
+        changing = false;
+    }
+}
+
+void PasswordGroup::RunChange()
+{
+    const PasswordChangeResult result =
+        ::ChangePassword(state, oldBox->Text(), newBox->Text(), confirmationBox->Text());
+    if (result.status != PasswordChangeStatus::Changed) {
+        Tell(Gbk("提示 :"), MessageOf(result.status));
+        return;
+    }
+    QPointer<PasswordGroup> self(this);
+    KitMessageBox::Show(window(), Gbk("告警 :"), Gbk("修改成功"));
+    if (self && result.rememberedPasswordKept) {
+        Tell(Gbk("提示 :"), Gbk("无法写入配置文件：密码已修改，但保存的旧密码没有清除，下次启动请手动输入新密码"));
+    }
+}
+
+void PasswordGroup::Tell(const std::string &title, const std::string &text)
+{
+    KitMessageBox::Show(window(), title, text, {Gbk("确认")});
+}
+
+// Tab cycles old -> new -> confirmation -> old; Enter does nothing (a change runs only from the button).
+void PasswordGroup::OnKeyDown(int keyCode)
+{
+    if (keyCode != keyTab) {
+        return;
+    }
+    if (sender() == oldBox) {
+        newBox->FocusBox();
+    } else if (sender() == newBox) {
+        confirmationBox->FocusBox();
+    } else {
+        oldBox->FocusBox();
+    }
+}

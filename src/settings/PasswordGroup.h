@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QGroupBox>
+
+struct AppState;
+class KitButton;
+class KitEditBox;
+class KitLabel;
+
+// The settings window's "修改密码" group: old password, new password and its confirmation, and the button that
+// changes the signed-in account's password.
+class PasswordGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    PasswordGroup(QWidget *parent, AppState &state, const QRect &geometry);
+
+    // The two new-password boxes mask what is typed (upper-case letters and Chinese characters can still be typed).
+    void MaskNewPasswordBoxes();
+
+    void ChangePassword();
+
+private slots:
+    void OnKeyDown(int keyCode);
+
+private:
+    void RunChange();
+    void Tell(const std::string &title, const std::string &text);
+
+    AppState &state;
+    bool changing = false; // a change runs (its boxes let events in): a second click is ignored
+    KitLabel *oldCaption;
+    KitEditBox *oldBox;
+    KitLabel *newCaption;
+    KitEditBox *newBox;
+    KitLabel *confirmationCaption;
+    KitEditBox *confirmationBox;
+    KitButton *changeButton;
+};

@@ -1,0 +1,199 @@
+#include "settings/SettingsWindow.h"
+
+#include "core/AppState.h"
+#include "core/Navigator.h"
+#include "core/Settings.h"
+#include "core/StartAtLogin.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitCheckBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMessageBox.h"
+#include "settings/PasswordGroup.h"
+#include "settings/SettingsResources.h"
+#include "text/Encoding.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+
+namespace {
+
+template <std::size_t N, std::size_t M>
+KitButton *MakeButton(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
+{
+    return new KitButton(parent, QString::fromUtf8(name), Gbk(caption), place);
+}
+
+template <std::size_t N, std::size_t M>
+KitLabel *MakeLabel(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
+{
+    return new KitLabel(parent, QString::fromUtf8(name), Gbk(caption), place);
+}
+
+QWidget *MakePage(const char *name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QString::fromUtf8(name));
+    return page;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(AppState &state, Navigator &navigator)
+    : KitWindow(Gbk("设置"), 380, 278), state(state), navigator(navigator),
+      closeButton(MakeButton(this, "按钮EX3", "", QRect(345, 7, 24, 24))),
+      settingsPageButton(MakeButton(this, "按钮EX2设置", "设置", QRect(22, 37, 56, 32))),
+      aboutPageButton(MakeButton(this, "按钮EX2关于", "关于", QRect(78, 37, 56, 32))),
+      updatePageButton(MakeButton(this, "按钮EX2检查更新", "其他", QRect(134, 37, 64, 32))),
+      pages(new QStackedWidget(this))
+{
+    pages->setObjectName(QStringLiteral("选择夹EX1"));
+    pages->setGeometry(8, 56, 363, 216);
+    pages->addWidget(BuildSettingsPage());
+    pages->addWidget(BuildAboutPage());
+    pages->addWidget(BuildUpdatePage());
+    // The window's own close button lies over the frame's caption buttons.
+    closeButton->setText(QStringLiteral("×"));
+    closeButton->raise();
+    connect(closeButton, &QPushButton::clicked, this, &SettingsWindow::OnCloseButtonClicked);
+    connect(settingsPageButton, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(SettingsPage); });
+    connect(aboutPageButton, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(AboutPage); });
+    connect(updatePageButton, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(UpdatePage); });
+    connect(startAtLoginBox, &KitCheckBox::clickedByUser, this, &SettingsWindow::OnStartAtLoginClicked);
+    connect(searchBarBox, &KitCheckBox::clickedByUser, this, &SettingsWindow::OnSearchBarClicked);
+    connect(updatePromptBox, &KitCheckBox::clickedByUser, this, &SettingsWindow::OnUpdatePromptClicked);
+    connect(changeLogButton, &QPushButton::clicked, this, &SettingsWindow::OnChangeLogClicked);
+    connect(manualCheckButton, &QPushButton::clicked, this, &SettingsWindow::OnManualUpdateCheckClicked);
+}
+
+QWidget *SettingsWindow::BuildSettingsPage()
+{
+    QWidget *page = MakePage("设置");
+    MakeLabel(page, "标签EX1", "开机启动：", QRect(13, 18, 80, 32));
+    startAtLoginBox =
+        new KitCheckBox(page, QStringLiteral("选择框EX1开机启动"), Gbk("开机自动启动"), QRect(88, 18, 104, 32));
+    searchBarBox =
+        new KitCheckBox(page, QStringLiteral("选择框EX1隐藏搜索栏"), Gbk("已开启搜索栏"), QRect(215, 17, 120, 32));
+    passwordGroup = new PasswordGroup(page, state, QRect(11, 48, 344, 152));
+    return page;
+}
+
+QWidget *SettingsWindow::BuildAboutPage()
+{
+    QWidget *page = MakePage("关于");
+    InitSettingsResources();
+    auto *about = new KitLabel(page, QStringLiteral("标签EX5"),
+                               ReadGbkTextResource(QStringLiteral(":/settings/about.txt")), QRect(9, 16, 344, 192));
+    about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return page;
+}
+
+QWidget *SettingsWindow::BuildUpdatePage()
+{
+    QWidget *page = MakePage("检查更新");
+    MakeLabel(page, "标签EX7", "累计使用软件次数：", QRect(8, 32, 131, 32));
+    totalVisitsLabel = MakeLabel(page, "标签EX使用次数总", "", QRect(133, 38, 70, 18));
+    MakeLabel(page, "标签EX8", "今日使用次数：", QRect(36, 72, 95, 32));
+    todayVisitsLabel = MakeLabel(page, "标签EX今日使用次数", "", QRect(133, 81, 70, 14));
+    MakeLabel(page, "标签EX6", "有空可点击右边，万一更新了呢！", QRect(7, 107, 248, 40));
+    updatePromptBox =
+        new KitCheckBox(page, QStringLiteral("选择框EX1更新"), Gbk("自动提示更新"), QRect(250, 112, 109, 32));
+    changeLogButton = MakeButton(page, "按钮EX3更新日志", "更新日志", QRect(144, 145, 96, 40));
+    manualCheckButton = MakeButton(page, "按钮EX2", "手动检查更新", QRect(250, 145, 95, 40));
+    return page;
+}
+
+// Setting the ticks here runs none of the click handlers.
+void SettingsWindow::Create()
+{
+    move(50, 50);
+    startAtLoginBox->SetChecked(Settings::StartAtLogin(state));
+    updatePromptBox->SetChecked(Settings::UpdatePrompt(state));
+    const bool searchBar = Settings::SearchBar(state);
+    searchBarBox->SetChecked(searchBar);
+    ShowSearchBarCaption(searchBar);
+    passwordGroup->MaskNewPasswordBoxes();
+}
+
+void SettingsWindow::SetVisitCounts(const std::string &total, const std::string &today)
+{
+    totalVisitsLabel->SetCaption(total);
+    todayVisitsLabel->SetCaption(today);
+}
+
+// The frame's own close caption hides the window as its close button does: only the main window destroys it.
+bool SettingsWindow::CanClose()
+{
+    hide();
+    return false;
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    KitWindow::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::OnCloseButtonClicked()
+{
+    hide();
+}
+
+void SettingsWindow::ShowSearchBarCaption(bool on)
+{
+    searchBarBox->SetCaption(on ? Gbk("已开启搜索栏") : Gbk("已隐藏搜索栏"));
+}
+
+void SettingsWindow::RefuseSwitch(KitCheckBox *box, const std::string &message)
+{
+    box->SetChecked(!box->IsChecked());
+    KitMessageBox::Show(this, Gbk("提示 :"), message, {Gbk("确认")});
+}
+
+void SettingsWindow::OnStartAtLoginClicked()
+{
+    switch (SwitchStartAtLogin(state, startAtLoginBox->IsChecked())) {
+    case StartAtLoginResult::Switched:
+        return;
+    case StartAtLoginResult::EntryFailed:
+        RefuseSwitch(startAtLoginBox, Gbk("无法写入或删除开机启动项，设置没有改变"));
+        return;
+    case StartAtLoginResult::SettingFailed:
+        RefuseSwitch(startAtLoginBox, Gbk("无法写入配置文件，设置没有改变"));
+        return;
+    case StartAtLoginResult::SettingFailedEntryChanged:
+        RefuseSwitch(startAtLoginBox,
+                     Gbk("无法写入配置文件，设置没有改变；开机启动项已经改变且无法改回，请再点一次此选项"));
+        return;
+    }
+}
+
+void SettingsWindow::OnSearchBarClicked()
+{
+    const bool on = searchBarBox->IsChecked();
+    if (!Settings::SetSearchBar(state, on)) {
+        RefuseSwitch(searchBarBox, Gbk("无法写入配置文件，设置没有改变"));
+        return;
+    }
+    if (on) {
+        navigator.Show(WindowId::SearchStrip);
+    } else {
+        navigator.Hide(WindowId::SearchStrip);
+    }
+    ShowSearchBarCaption(on);
+}
+
+void SettingsWindow::OnUpdatePromptClicked()
+{
+    if (!Settings::SetUpdatePrompt(state, updatePromptBox->IsChecked())) {
+        RefuseSwitch(updatePromptBox, Gbk("无法写入配置文件，设置没有改变"));
+    }
+}
+
+void SettingsWindow::OnChangeLogClicked()
+{
+    navigator.Load(WindowId::ChangeLog);
+}
+
+// The update check is not there yet: the button is in place and does nothing.
+void SettingsWindow::OnManualUpdateCheckClicked() {}

@@ -1,0 +1,358 @@
+#include "records/SearchStrip.h"
+
+#include "AppFixture.h"
+#include "core/BuildConfig.h"
+#include "core/Settings.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/kit/KitTable.h"
+#include "platform/profile/Profile.h"
+#include "platform/recorddb/RecordDb.h"
+#include "records/MainWindow.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+namespace {
+
+// Alice signs in with entries in her records file; the search strip is loaded with the main window.
+class SearchStripTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Start();
+        Register("alice", "secret1");
+        KitTestSeam::ClearShown();
+    }
+
+    // Row i holds category "c<i>" and the given account.
+    void StoreEntries(const std::vector<std::string> &accounts)
+    {
+        const std::string path = folder.File("alicedata.edb");
+        ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+            RecordDb::AppendBlank();
+            RecordDb::WriteField(1, "c" + std::to_string(i + 1));
+            RecordDb::WriteField(2, accounts[i]);
+            RecordDb::WriteField(3, "pw");
+        }
+        ASSERT_TRUE(RecordDb::Close(path));
+    }
+
+    void SignIn()
+    {
+        SignInAs("alice", "secret1");
+        ASSERT_NE(Main(), nullptr);
+        ASSERT_NE(Strip(), nullptr);
+    }
+
+    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
+    SearchStrip *Strip() const { return qobject_cast<SearchStrip *>(Window(WindowId::SearchStrip)); }
+    KitTable *Table() const { return Main()->Table(); }
+    int Right() const { return Main()->x() + Main()->width(); }
+    int Bottom() const { return Main()->y() + Main()->height(); }
+    KitLabel *Label(const char *name) { return Find<KitLabel>(Strip(), name); }
+
+    void Search(const std::string &keyword)
+    {
+        Find<KitEditBox>(Strip(), "编辑框EX1搜索框")->SetText(keyword);
+        QTest::mouseClick(Find<KitButton>(Strip(), "按钮EX1搜索"), Qt::LeftButton);
+    }
+    void Press(const char *button) { QTest::mouseClick(Find<KitButton>(Strip(), button), Qt::LeftButton); }
+
+    // The selected row, 0 when none, -1 when several.
+    int SelectedRow() const
+    {
+        if (Table()->SelectedRowCount() != 1) {
+            return Table()->SelectedRowCount() == 0 ? 0 : -1;
+        }
+        for (int row = 1; row <= Table()->RowCount(); ++row) {
+            if (Table()->IsRowSelected(row)) {
+                return row;
+            }
+        }
+        return 0;
+    }
+
+    void ExpectShown(int row, const char *position)
+    {
+        EXPECT_EQ(SelectedRow(), row);
+        EXPECT_EQ(Label("标签EX2当前第几")->Caption(), ConvertUtf8ToGbk(position));
+    }
+
+    // The one box shown since the last check: its title, text and self-closing count-down "确认".
+    void ExpectOneBox(const char *title, const char *text)
+    {
+        ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+        const ShownBox &box = KitTestSeam::Shown()[0];
+        EXPECT_EQ(box.title, ConvertUtf8ToGbk(title));
+        EXPECT_EQ(box.text, ConvertUtf8ToGbk(text));
+        EXPECT_EQ(box.buttons, std::vector<std::string>{Gbk("确认")});
+        EXPECT_EQ(box.countdownButton, 1);
+        EXPECT_EQ(box.autoCloseMs, 1000);
+        KitTestSeam::ClearShown();
+    }
+
+    static void Activate(QWidget *window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    static void PointerEnters(QWidget *window)
+    {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), window->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(window, &enter);
+    }
+    static void PointerLeaves(QWidget *window)
+    {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(window, &leave);
+    }
+
+    void ExpectPlace(int left, int width, int top)
+    {
+        EXPECT_EQ(Strip()->x(), left);
+        EXPECT_EQ(Strip()->width(), width);
+        EXPECT_EQ(Strip()->y(), top);
+        EXPECT_EQ(Strip()->height(), 140);
+    }
+};
+
+TEST_F(SearchStripTest, ShowsCollapsedAtTheMainWindowsEdgeWhenTheSettingIsOn)
+{
+    SignIn();
+    EXPECT_TRUE(Strip()->isVisible());
+    ExpectPlace(Right() - 2, 2, Bottom() - 240);
+    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
+}
+
+TEST_F(SearchStripTest, StaysHiddenWhenTheSettingIsNotOn)
+{
+    for (const char *value : {"否", "", "yes"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(Profile::Write(SettingsPath(*state), Gbk("是否开启搜索栏"), Gbk("是否开启搜索栏"),
+                                   ConvertUtf8ToGbk(value)));
+        SignIn();
+        EXPECT_FALSE(Strip()->isVisible());
+        // None of the main window's events brings it up.
+        Main()->move(Main()->pos() + QPoint(30, 20));
+        Activate(Main());
+        PointerEnters(Main());
+        EXPECT_FALSE(Strip()->isVisible());
+        QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+        Settle();
+        ASSERT_FALSE(Window(WindowId::SearchStrip));
+    }
+}
+
+TEST_F(SearchStripTest, OpensUnderThePointerAndCollapsesWhenItLeaves)
+{
+    SignIn();
+    Activate(Main());
+    PointerEnters(Strip());
+    ExpectPlace(Right() - 380, 380, Bottom() - 240);
+    EXPECT_FALSE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Strip()));
+
+    // With the focus it stays open; the pointer entering the main window collapses it all the same.
+    PointerLeaves(Strip());
+    ExpectPlace(Right() - 380, 380, Bottom() - 240);
+    PointerEnters(Main());
+    ExpectPlace(Right() - 2, 2, Bottom() - 240);
+    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+
+    // Without the focus it collapses a little further in, with its tab shown while the main window has the focus.
+    PointerEnters(Strip());
+    Activate(Main());
+    PointerLeaves(Strip());
+    ExpectPlace(Right() - 5, 2, Bottom() - 240);
+    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+}
+
+TEST_F(SearchStripTest, FollowsTheMainWindowKeepingItsWidth)
+{
+    SignIn();
+    for (int width : {2, 380}) {
+        if (width == 380) {
+            PointerEnters(Strip());
+        }
+        Main()->move(Main()->pos() + QPoint(40, 25));
+        ExpectPlace(Right() - 2, width, Bottom() - 240);
+        Main()->resize(Main()->width() - 60, Main()->height() + 30);
+        ExpectPlace(Right() - 2, width, Bottom() - 240);
+        EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    }
+}
+
+TEST_F(SearchStripTest, FollowsTheMainWindowsFocus)
+{
+    SignIn();
+    Activate(Main());
+    EXPECT_TRUE(Strip()->IsAlwaysOnTop());
+
+    // The focus going to the settings window keeps the strip; going elsewhere hides it.
+    Main()->CaptionButton(3)->click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(WindowId::Settings)));
+    EXPECT_TRUE(Strip()->isVisible());
+    EXPECT_FALSE(Strip()->IsAlwaysOnTop());
+    Window(WindowId::Settings)->hide();
+
+    Activate(Main());
+    QWidget elsewhere;
+    elsewhere.show();
+    Activate(&elsewhere);
+    EXPECT_FALSE(Strip()->isVisible());
+
+    // With the setting off it stays away; with it on it comes back, collapsed at the edge, on top.
+    ASSERT_TRUE(Settings::SetSearchBar(*state, false));
+    Activate(Main());
+    EXPECT_FALSE(Strip()->isVisible());
+    ASSERT_TRUE(Settings::SetSearchBar(*state, true));
+    Activate(&elsewhere);
+    Main()->move(Main()->pos() + QPoint(10, 10));
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Strip()->isVisible(); }));
+    // The offscreen platform gives every window it shows the focus; a desktop would leave it with the main window.
+    Activate(Main());
+    EXPECT_TRUE(Strip()->IsAlwaysOnTop());
+    ExpectPlace(Right() - 2, 2, Bottom() - 240);
+    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+}
+
+TEST_F(SearchStripTest, ItsTimerShowsTheTabWhileTheMainWindowHasTheFocus)
+{
+    SignIn();
+    PointerEnters(Strip());
+    KitLabel *tab = Label("标签EX2查找窗口");
+    ASSERT_FALSE(tab->isVisibleTo(Strip()));
+    // Nothing but the timer shows the tab of an open strip.
+    Activate(Main());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->isVisibleTo(Strip()); }));
+}
+
+TEST_F(SearchStripTest, HidesWithTheMainWindow)
+{
+    SignIn();
+    Main()->hide();
+    EXPECT_FALSE(Strip()->isVisible());
+}
+
+TEST_F(SearchStripTest, SearchesAndWalksThroughTheMatches)
+{
+    StoreEntries({"ann", "bob", "annie", "carl", "joann"});
+    SignIn();
+    Search("ann");
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：3个"));
+    ExpectShown(1, "当前第 1 处");
+
+    Press("按钮EX1下一个");
+    ExpectShown(3, "当前第 2 处");
+    Press("按钮EX1下一个");
+    ExpectShown(5, "当前第 3 处");
+    Press("按钮EX1下一个");
+    ExpectShown(1, "当前第 1 处");
+    Press("按钮EX1上一个");
+    ExpectShown(5, "当前第 3 处");
+    Press("按钮EX1上一个");
+    ExpectShown(3, "当前第 2 处");
+
+    // Enter in the keyword box searches too.
+    auto *box = Find<KitEditBox>(Strip(), "编辑框EX1搜索框");
+    box->SetText("c4--");
+    QTest::keyClick(box->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
+    ExpectShown(4, "当前第 1 处");
+    for (const char *button : {"按钮EX1下一个", "按钮EX1上一个"}) {
+        Press(button);
+        ExpectShown(4, "当前第 1 处");
+    }
+}
+
+TEST_F(SearchStripTest, RefusalsAndMisses)
+{
+    StoreEntries({"ann", "bob"});
+    SignIn();
+    Search("bob");
+    ExpectShown(2, "当前第 1 处");
+
+    Search("b b");
+    ExpectOneBox("告警 :", "请输入搜索关键字，请不要带空格");
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
+    // The refused keyword ended the last search: the steps only reset the labels.
+    Press("按钮EX1下一个");
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
+    ExpectShown(2, "");
+
+    Search("bob");
+    Search("");
+    ExpectOneBox("告警 :", "请输入搜索关键字，请不要带空格");
+
+    Search("BOB");
+    ExpectOneBox("提示", "搜索没有结果！");
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
+    EXPECT_EQ(Label("标签EX2当前第几")->Caption(), "");
+    Press("按钮EX1上一个");
+    ExpectShown(2, "");
+}
+
+TEST_F(SearchStripTest, AnEmptyTableChangesNothing)
+{
+    StoreEntries({"ann", "bob"});
+    SignIn();
+    Search("bob");
+    Table()->DeleteAllRows();
+    Search("ann");
+    ExpectOneBox("提示", "没有账号密码");
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
+    EXPECT_EQ(Label("标签EX2当前第几")->Caption(), Gbk("当前第 1 处"));
+    EXPECT_EQ(state->search.matches, std::vector<int>{2});
+    EXPECT_TRUE(state->search.done);
+}
+
+TEST_F(SearchStripTest, StepsUseTheRowNumbersOfTheSearch)
+{
+    StoreEntries({"x1", "y", "x3", "y", "x5"});
+    SignIn();
+    Search("x");
+    Table()->DeleteRow(1);
+    Table()->DeleteRow(1);
+    // Rows 3 and 5 of the search are now "x5" and beyond the last row.
+    Press("按钮EX1下一个");
+    ExpectShown(3, "当前第 2 处");
+    EXPECT_EQ(Table()->CellText(3, 3), "x5");
+    Press("按钮EX1下一个");
+    ExpectShown(3, "当前第 3 处");
+}
+
+TEST_F(SearchStripTest, TheSearchOutlivesTheStripButANewStripStartsUnsearched)
+{
+    StoreEntries({"ann", "bob"});
+    SignIn();
+    Search("bob");
+    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    Settle();
+    SignIn();
+    EXPECT_EQ(state->search.matches, std::vector<int>{2});
+    EXPECT_FALSE(state->search.done);
+    Press("按钮EX1下一个");
+    ExpectShown(0, "");
+}
+
+TEST_F(SearchStripTest, GoesWithTheMainWindow)
+{
+    SignIn();
+    Main()->close();
+    Settle();
+    EXPECT_FALSE(Window(WindowId::SearchStrip));
+    EXPECT_FALSE(Window(WindowId::Settings));
+    EXPECT_EQ(quitCalls, 1);
+}
+
+} // namespace

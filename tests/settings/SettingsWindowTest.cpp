@@ -1,0 +1,233 @@
+#include "settings/SettingsWindow.h"
+
+#include "AppFixture.h"
+#include "core/Settings.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitCheckBox.h"
+#include "platform/kit/KitEditBox.h"
+#include "platform/kit/KitLabel.h"
+#include "platform/profile/Profile.h"
+#include "records/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+// Alice is signed in; the settings window is loaded, hidden, with the main window.
+class SettingsWindowTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Start();
+        Register("alice", "secret1");
+        KitTestSeam::ClearShown();
+        services.autostartCalls.clear(); // the first run's entry
+    }
+
+    void SignIn()
+    {
+        SignInAs("alice", "secret1");
+        ASSERT_NE(Main(), nullptr);
+        ASSERT_NE(Settings(), nullptr);
+    }
+
+    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
+    SettingsWindow *Settings() const { return qobject_cast<SettingsWindow *>(Window(WindowId::Settings)); }
+    KitCheckBox *Box(const char *name) { return Find<KitCheckBox>(Settings(), name); }
+    void Click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 8)); }
+    int CurrentPage() { return Find<QStackedWidget>(Settings(), "选择夹EX1")->currentIndex(); }
+    void WriteSwitch(const char *name, const char *value)
+    {
+        ASSERT_TRUE(Profile::Write(SettingsPath(*state), ConvertUtf8ToGbk(name), ConvertUtf8ToGbk(name),
+                                   ConvertUtf8ToGbk(value)));
+    }
+    // A settings file that is a folder reads as empty and cannot be written.
+    void SpoilSettingsFile()
+    {
+        const QString path = QString::fromStdString(SettingsPath(*state));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+    }
+};
+
+TEST_F(SettingsWindowTest, LoadedHiddenWithTheMainWindow)
+{
+    SignIn();
+    EXPECT_FALSE(Settings()->isVisible());
+    EXPECT_EQ(Settings()->Title(), Gbk("设置"));
+    EXPECT_EQ(Settings()->pos(), QPoint(50, 50));
+    EXPECT_EQ(Settings()->size(), QSize(380, 278));
+    // The two new-password boxes are masked, the old one is not.
+    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码")->InputFlags(), KitEditBox::Masked);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码确认")->InputFlags(), KitEditBox::Masked);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1原始密码")->InputFlags(), 0);
+    // The about text names the contact.
+    EXPECT_NE(Find<KitLabel>(Settings(), "标签EX5")->Caption().find(Gbk("问题跟踪")), std::string::npos);
+}
+
+TEST_F(SettingsWindowTest, TicksFollowTheSettingsFile)
+{
+    struct Case
+    {
+        const char *value;
+        bool ticked;
+    };
+    for (const Case &c : {Case{"是", true}, Case{"否", false}, Case{"", false}, Case{"yes", false}}) {
+        SCOPED_TRACE(c.value);
+        for (const char *name : {"是否开机启动", "是否自动提示更新", "是否开启搜索栏"}) {
+            WriteSwitch(name, c.value);
+        }
+        SignIn();
+        EXPECT_EQ(Box("选择框EX1开机启动")->IsChecked(), c.ticked);
+        EXPECT_EQ(Box("选择框EX1更新")->IsChecked(), c.ticked);
+        EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->IsChecked(), c.ticked);
+        // The search-bar box's caption follows its tick from the start.
+        EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), c.ticked ? Gbk("已开启搜索栏") : Gbk("已隐藏搜索栏"));
+        EXPECT_TRUE(services.autostartCalls.empty()); // setting the ticks ran no click handler
+        QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+        Settle();
+    }
+}
+
+TEST_F(SettingsWindowTest, TheMainWindowsSettingsCaptionButtonShowsIt)
+{
+    SignIn();
+    const int settingsButton = 3; // left of close (1) and minimise (2)
+    ASSERT_NE(Main()->CaptionButton(settingsButton), nullptr);
+    Main()->CaptionButton(KitWindow::MinimiseButton)->click();
+    EXPECT_FALSE(Settings()->isVisible());
+    Main()->CaptionButton(settingsButton)->click();
+    EXPECT_TRUE(Settings()->isVisible());
+    EXPECT_TRUE(Main()->isVisible());
+    // Closing the main window is never taken for the settings button.
+    Settings()->hide();
+    Main()->CaptionButton(KitWindow::CloseButton)->click();
+    Settle();
+    EXPECT_FALSE(Window(WindowId::Main));
+    EXPECT_FALSE(Window(WindowId::Settings));
+}
+
+TEST_F(SettingsWindowTest, StartAtLoginWritesTheEntryAndTheSetting)
+{
+    SignIn();
+    ASSERT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    for (bool on : {false, true}) {
+        services.autostartCalls.clear();
+        Click(Box("选择框EX1开机启动"));
+        EXPECT_EQ(Box("选择框EX1开机启动")->IsChecked(), on);
+        ASSERT_EQ(services.autostartCalls.size(), 1u);
+        EXPECT_EQ(services.autostartCalls[0].name, "Vodiviv");
+        EXPECT_EQ(services.autostartCalls[0].data, ConvertUtf8ToGbk(state->executablePath));
+        EXPECT_EQ(services.autostartCalls[0].remove, !on);
+        EXPECT_EQ(Setting("是否开机启动", "是否开机启动"), on ? Gbk("是") : Gbk("否"));
+    }
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+}
+
+TEST_F(SettingsWindowTest, AFailedStartAtLoginSwitchIsToldAndChangesNothing)
+{
+    SignIn();
+    services.autostartResult = false;
+    Click(Box("选择框EX1开机启动"));
+    EXPECT_TRUE(BoxShownWith("无法写入或删除开机启动项，设置没有改变"));
+    EXPECT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    EXPECT_EQ(Setting("是否开机启动", "是否开机启动"), Gbk("是"));
+
+    services.autostartResult = true;
+    SpoilSettingsFile();
+    services.autostartCalls.clear();
+    Click(Box("选择框EX1开机启动"));
+    EXPECT_TRUE(BoxShownWith("无法写入配置文件，设置没有改变"));
+    EXPECT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    ASSERT_EQ(services.autostartCalls.size(), 2u);
+    EXPECT_TRUE(services.autostartCalls[0].remove);
+    EXPECT_FALSE(services.autostartCalls[1].remove); // put back
+}
+
+TEST_F(SettingsWindowTest, TheSearchBarSwitchShowsAndHidesTheStrip)
+{
+    SignIn();
+    QWidget *strip = Window(WindowId::SearchStrip);
+    ASSERT_TRUE(strip && strip->isVisible());
+    const QRect place = strip->geometry();
+    Click(Box("选择框EX1隐藏搜索栏"));
+    EXPECT_EQ(Setting("是否开启搜索栏", "是否开启搜索栏"), Gbk("否"));
+    EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), Gbk("已隐藏搜索栏"));
+    EXPECT_FALSE(strip->isVisible());
+    Click(Box("选择框EX1隐藏搜索栏"));
+    EXPECT_EQ(Setting("是否开启搜索栏", "是否开启搜索栏"), Gbk("是"));
+    EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), Gbk("已开启搜索栏"));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->geometry(), place);
+}
+
+TEST_F(SettingsWindowTest, TheUpdatePromptSwitchWritesItsSetting)
+{
+    SignIn();
+    for (const char *expected : {"否", "是"}) {
+        Click(Box("选择框EX1更新"));
+        EXPECT_EQ(Setting("是否自动提示更新", "是否自动提示更新"), ConvertUtf8ToGbk(expected));
+    }
+}
+
+TEST_F(SettingsWindowTest, ASwitchWhoseSettingCannotBeWrittenKeepsItsTick)
+{
+    SignIn();
+    QWidget *strip = Window(WindowId::SearchStrip);
+    SpoilSettingsFile();
+    for (const char *name : {"选择框EX1隐藏搜索栏", "选择框EX1更新"}) {
+        SCOPED_TRACE(name);
+        Click(Box(name));
+        EXPECT_TRUE(Box(name)->IsChecked());
+        EXPECT_TRUE(BoxShownWith("无法写入配置文件，设置没有改变"));
+    }
+    EXPECT_TRUE(strip->isVisible());
+}
+
+TEST_F(SettingsWindowTest, HidingKeepsThePageAndTheTypedText)
+{
+    SignIn();
+    Main()->CaptionButton(3)->click();
+    Click(Find<KitButton>(Settings(), "按钮EX2关于"));
+    EXPECT_EQ(CurrentPage(), SettingsWindow::AboutPage);
+    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
+    EXPECT_EQ(CurrentPage(), SettingsWindow::UpdatePage);
+    Click(Find<KitButton>(Settings(), "按钮EX2设置"));
+    EXPECT_EQ(CurrentPage(), SettingsWindow::SettingsPage);
+    Find<KitEditBox>(Settings(), "编辑框EX1新密码")->SetText("typed");
+
+    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
+    Click(Find<KitButton>(Settings(), "按钮EX3"));
+    EXPECT_FALSE(Settings()->isVisible());
+    Main()->CaptionButton(3)->click();
+    EXPECT_EQ(CurrentPage(), SettingsWindow::UpdatePage);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码")->Text(), "typed");
+
+    // The frame's own close caption hides it too: it stays loaded.
+    Settings()->CaptionButton(KitWindow::CloseButton)->click();
+    Settle();
+    ASSERT_TRUE(Settings());
+    EXPECT_FALSE(Settings()->isVisible());
+}
+
+TEST_F(SettingsWindowTest, TheUpdatePageButtons)
+{
+    SignIn();
+    program->OfferVisitCounts(Gbk("1234次"), Gbk("5次"));
+    EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX使用次数总")->Caption(), Gbk("1234次"));
+    EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX今日使用次数")->Caption(), Gbk("5次"));
+    Main()->CaptionButton(3)->click();
+    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
+    Click(Find<KitButton>(Settings(), "按钮EX3更新日志"));
+    EXPECT_TRUE(Window(WindowId::ChangeLog));
+    // The manual update check is not there yet: its button does nothing.
+    Click(Find<KitButton>(Settings(), "按钮EX2"));
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+}
+
+} // namespace
