@@ -9,6 +9,8 @@
 #include "settings/HelpWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SplashWindow.h"
+#include "settings/UpdateCheckRunner.h"
+#include "settings/UpdateNoticeWindow.h"
 
 #include <QWidget>
 
@@ -68,6 +70,9 @@ void Program::Load(WindowId id)
         break;
     case WindowId::Settings:
         LoadWindow<SettingsWindow>(id, [this] { return new SettingsWindow(state, *this); });
+        break;
+    case WindowId::UpdateNotice:
+        LoadWindow<UpdateNoticeWindow>(id, [this] { return new UpdateNoticeWindow(state); });
         break;
     }
 }
@@ -143,7 +148,22 @@ void Program::OnMainWindowGone()
     Destroy(WindowId::SearchStrip);
     Destroy(WindowId::Settings);
     Destroy(WindowId::Splash);
+    Destroy(WindowId::UpdateNotice);
     if (QWidget *signIn = Window(WindowId::SignIn); signIn && !signIn->isVisible()) {
         signIn->deleteLater();
     }
+}
+
+void Program::ShowUpdateNotes(const std::string &notes)
+{
+    if (auto *notice = loader.Find<UpdateNoticeWindow>(WindowId::UpdateNotice)) {
+        notice->SetNotes(notes);
+        notice->SetAlwaysOnTop(true);
+        notice->show();
+    }
+}
+
+void Program::CheckForUpdate(bool manual)
+{
+    RunUpdateCheck(state, *this, manual ? UpdateCheckMode::Manual : UpdateCheckMode::Automatic, Window(WindowId::Main));
 }

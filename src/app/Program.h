@@ -28,6 +28,8 @@ public:
     bool IsShown(WindowId id) const override;
     void OfferAccountForSignIn(const std::string &account) override;
     void OfferVisitCounts(const std::string &total, const std::string &today) override;
+    void ShowUpdateNotes(const std::string &notes) override;
+    void CheckForUpdate(bool manual) override;
 
     QWidget *Window(WindowId id) const;
     int LoadedCount() const { return loader.LoadedCount(); }

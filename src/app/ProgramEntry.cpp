@@ -6,6 +6,7 @@
 #include "core/SessionSecrets.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitSkin.h"
+#include "platform/net/CurlWebClient.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/DesktopServices.h"
 #include "text/SystemMessage.h"
@@ -28,6 +29,8 @@ int ProgramEntry(int argc, char **argv)
                              QCoreApplication::applicationFilePath().toStdString());
         DesktopServices services(AutostartVariables());
         state.services = &services;
+        CurlWebClient web;
+        state.web = &web;
         Program program(state, [] {
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class SystemServices;
+class WebClient;
 
 // The program-wide values, grouped by the part of the program that writes them. Made by the program entry (or a
 // test, on a temporary folder) and passed to every window. It holds values only: paths, keys and window loading
@@ -20,6 +21,7 @@ struct AppState
     std::string executablePath;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     SystemServices *services = nullptr;
+    WebClient *web = nullptr;
 
     // The web pages of the update check and the visit counter.
     std::string sharePageUrl;

@@ -12,6 +12,7 @@ enum class WindowId {
     ChangeLog,
     SearchStrip,
     Settings,
+    UpdateNotice,
 };
 
 // How a window loads, shows, hides and destroys another window without knowing its class. The program entry
@@ -38,4 +39,8 @@ public:
     virtual void OfferAccountForSignIn(const std::string &account) = 0;
     // The main window's creation copies its two visit-count captions into the settings window.
     virtual void OfferVisitCounts(const std::string &total, const std::string &today) = 0;
+    // The update check puts the notes into the loaded notice window and shows it on top of other windows.
+    virtual void ShowUpdateNotes(const std::string &notes) = 0;
+    // Runs an update check (the main window's automatic one); it reads the network while the windows keep working.
+    virtual void CheckForUpdate(bool manual) = 0;
 };

@@ -40,7 +40,7 @@ private:
     static std::size_t Index(WindowId id) { return static_cast<std::size_t>(id); }
     void Put(WindowId id, QObject *window);
 
-    std::array<QPointer<QObject>, static_cast<std::size_t>(WindowId::Settings) + 1> windows;
+    std::array<QPointer<QObject>, static_cast<std::size_t>(WindowId::UpdateNotice) + 1> windows;
     int loaded = 0;
     std::function<void()> lastWindowGone;
     QObject context; // ends the windows' destroyed connections together with the loader

@@ -5,6 +5,7 @@
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
+#include "core/UpdateCheck.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
@@ -12,6 +13,7 @@
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitPopupMenu.h"
 #include "platform/kit/KitTable.h"
+#include "platform/net/WorkerWait.h"
 #include "platform/system/Waits.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
@@ -98,8 +100,30 @@ void MainWindow::Create()
     }
     navigator.Hide(WindowId::Splash);
     navigator.Load(WindowId::Settings);
+    ReadNetworkAtStart();
+    if (!self || leaving) {
+        return;
+    }
     navigator.OfferVisitCounts(totalVisitsLabel->Caption(), todayVisitsLabel->Caption());
     navigator.Destroy(WindowId::SignIn);
+}
+
+// With a working connection: the visit counts, then the automatic update check. Both read the network while the
+// windows keep working, so the window may be closed or signed out meanwhile.
+void MainWindow::ReadNetworkAtStart()
+{
+    QPointer<MainWindow> self(this);
+    if (!state.web || !CheckConnectionProcessingEvents(*state.web, state.noticePageUrl) || !self || leaving) {
+        return;
+    }
+    const auto page = ReadPageProcessingEvents(*state.web, state.counterPageUrl);
+    if (!self || leaving) {
+        return;
+    }
+    const VisitCounts counts = VisitCountsOf(page.value_or(std::string()));
+    todayVisitsLabel->SetCaption(counts.today);
+    totalVisitsLabel->SetCaption(counts.total);
+    navigator.CheckForUpdate(false);
 }
 
 void MainWindow::BuildRowMenus()

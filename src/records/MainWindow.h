@@ -40,6 +40,7 @@ private slots:
 
 private:
     void BuildRowMenus();
+    void ReadNetworkAtStart();
     void LoadRecordsAtStart();
     void PopUpRowMenu(const QPoint &globalPos);
     // The close question when there are unsaved changes; true when the window may go.

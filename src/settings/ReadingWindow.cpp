@@ -14,17 +14,6 @@ namespace {
 constexpr int designLeft = 50;
 constexpr int designTop = 50;
 
-// The kit's edit-box setting 4, as this program defines it: long lines wrap at the box's width and the box never
-// scrolls sideways, so a reader only ever scrolls down.
-void ApplyWrapSetting(KitEditBox *box)
-{
-    if (auto *editor = qobject_cast<QPlainTextEdit *>(box->Editor())) {
-        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-}
-
 } // namespace
 
 ReadingWindow::ReadingWindow(const Design &design, QWidget *parent)
@@ -51,7 +40,7 @@ void ReadingWindow::Create()
 {
     logBox->SetText(ReadGbkTextResource(textResource));
     logBox->SetReadOnly(true);
-    ApplyWrapSetting(logBox);
+    ApplyReadingBoxSetting(logBox);
     FitLogBox();
     clock->start();
     show();
@@ -66,4 +55,15 @@ void ReadingWindow::FitLogBox()
 {
     // A window smaller than the margins leaves the box empty-sized rather than asking for a negative size.
     logBox->resize(std::max(0, width() - widthMargin), std::max(0, height() - heightMargin));
+}
+
+// The kit's edit-box setting 4, as this program defines it: long lines wrap at the box's width and the box never
+// scrolls sideways, so a reader only ever scrolls down.
+void ApplyReadingBoxSetting(KitEditBox *box)
+{
+    if (auto *editor = qobject_cast<QPlainTextEdit *>(box->Editor())) {
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }

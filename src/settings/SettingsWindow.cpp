@@ -10,6 +10,7 @@
 #include "platform/kit/KitMessageBox.h"
 #include "settings/PasswordGroup.h"
 #include "settings/SettingsResources.h"
+#include "settings/UpdateCheckRunner.h"
 #include "text/Encoding.h"
 
 #include <QPointer>
@@ -195,5 +196,18 @@ void SettingsWindow::OnChangeLogClicked()
     navigator.Load(WindowId::ChangeLog);
 }
 
-// The update check is not there yet: the button is in place and does nothing.
-void SettingsWindow::OnManualUpdateCheckClicked() {}
+// The check reads the network while the windows keep working: a second press meanwhile is ignored, and nothing
+// here touches the window once it may be gone.
+void SettingsWindow::OnManualUpdateCheckClicked()
+{
+    if (checkingForUpdate) {
+        return;
+    }
+    checkingForUpdate = true;
+    SetAlwaysOnTop(false);
+    QPointer<SettingsWindow> self(this);
+    RunUpdateCheck(state, navigator, UpdateCheckMode::Manual, this);
+    if (self) {
+        checkingForUpdate = false;
+    }
+}

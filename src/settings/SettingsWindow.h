@@ -62,4 +62,5 @@ private:
     KitCheckBox *updatePromptBox = nullptr;
     KitButton *changeLogButton = nullptr;
     KitButton *manualCheckButton = nullptr;
+    bool checkingForUpdate = false; // a manual update check waits for the network
 };

@@ -22,12 +22,12 @@ const std::map<std::string, std::set<std::string>> &AllowedIncludes()
         {"platform/input", {"text"}},
         {"platform/net", {"text"}},
         {"core", {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/input"}},
-        {"settings", {"text", "platform/kit", "platform/system", "core"}},
-        {"records", {"text", "platform/kit", "platform/system", "core"}},
+        {"settings", {"text", "platform/kit", "platform/system", "platform/net", "core"}},
+        {"records", {"text", "platform/kit", "platform/system", "platform/net", "core"}},
         {"accounts", {"text", "platform/kit", "platform/system", "core"}},
         {"app",
-         {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/kit", "platform/input", "core",
-          "accounts", "records", "settings"}},
+         {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/kit", "platform/input",
+          "platform/net", "core", "accounts", "records", "settings"}},
     };
     return allowed;
 }
