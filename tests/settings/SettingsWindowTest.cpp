@@ -225,9 +225,9 @@ TEST_F(SettingsWindowTest, TheUpdatePageButtons)
     Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
     Click(Find<KitButton>(Settings(), "按钮EX3更新日志"));
     EXPECT_TRUE(Window(WindowId::ChangeLog));
-    // The manual update check is not there yet: its button does nothing.
+    // The manual update check: this program has no network client, so the connection test fails.
     Click(Find<KitButton>(Settings(), "按钮EX2"));
-    EXPECT_TRUE(KitTestSeam::Shown().empty());
+    EXPECT_TRUE(BoxShownWith("电脑没联网哦！"));
 }
 
 } // namespace
