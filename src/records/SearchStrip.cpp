@@ -30,6 +30,7 @@ constexpr int collapsedAfterLeaveOffset = 5;
 
 SearchStrip::SearchStrip(AppState &state, Navigator &navigator, MainWindow *mainWindow)
     : KitWindow(Gbk("搜索"), openWidth, stripHeight), state(state), navigator(navigator), mainWindow(mainWindow),
+      mainObject(mainWindow),
       tabLabel(new KitLabel(this, QStringLiteral("标签EX2查找窗口"), Gbk("点 我 搜 索"), QRect(2, 8, 16, 128))),
       keywordCaption(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("关键字："), QRect(22, 24, 56, 32))),
       keywordBox(new KitEditBox(this, QStringLiteral("编辑框EX1搜索框"), QRect(73, 25, 167, 32))),
@@ -113,7 +114,9 @@ void SearchStrip::leaveEvent(QEvent *event)
 
 bool SearchStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mainWindow) {
+    // While the main window is being destroyed it is no longer a MainWindow (qobject_cast fails): its last events
+    // are left alone.
+    if (watched == mainObject && qobject_cast<MainWindow *>(watched)) {
         switch (event->type()) {
         case QEvent::WindowActivate:
             OnMainGotFocus();

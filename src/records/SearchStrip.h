@@ -61,6 +61,7 @@ private:
     AppState &state;
     Navigator &navigator;
     QPointer<MainWindow> mainWindow;
+    const QObject *mainObject; // the watched window, compared by address only
     bool searching = false;    // a search runs (its boxes let events in): a second one is ignored
     bool hiddenByMain = false; // hidden because the main window lost the focus or was hidden
     KitLabel *tabLabel;
