@@ -10,6 +10,9 @@
 // table "records" (no, deleted, f1 ... fn), field values and names as BLOBs since they are GBK bytes, not UTF-8.
 namespace RecordImage {
 
+// The page size of the images built (those read back may have any).
+constexpr std::size_t pageSize = 4096;
+
 // Builds the serialized database and hands it to use, which may read and overwrite it (encrypt it in place) only
 // during the call; the buffer is wiped afterwards. False when SQLite fails (out of memory), else what use returns.
 bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use);
