@@ -158,13 +158,13 @@ bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
 }
 
 // Room for the schema and the field list, which take a few pages; should they need more, the room is doubled.
-std::size_t SchemaRoomEstimate(const RecordTable &table)
+std::size_t SchemaRoomEstimate(const RecordTable &table, std::size_t pageSize)
 {
     std::size_t names = 0;
     for (const FieldInf &field : table.Fields()) {
         names += field.name.size();
     }
-    return (64U << 10) + 4 * (names + 64 * table.Fields().size());
+    return 4 * (pageSize + names + 64 * table.Fields().size());
 }
 
 std::uint32_t Get32(const unsigned char *in)
@@ -181,8 +181,8 @@ void Put32(unsigned char *out, std::uint32_t value)
 
 // The schema and the field list with an empty records table, as SQLite writes them at the start of buffer within
 // room bytes; their size and the root page of the records table. False when SQLite fails or they do not fit.
-bool BuildSchemaInto(const RecordTable &table, SecretBuffer &buffer, std::size_t room, std::size_t &size,
-                     std::uint32_t &recordsRoot)
+bool BuildSchemaInto(const RecordTable &table, std::size_t pageSize, SecretBuffer &buffer, std::size_t room,
+                     std::size_t &size, std::uint32_t &recordsRoot)
 {
     Db db = OpenMemoryDb();
     auto *bytes = reinterpret_cast<unsigned char *>(buffer.Data());
@@ -190,7 +190,7 @@ bool BuildSchemaInto(const RecordTable &table, SecretBuffer &buffer, std::size_t
     if (!db || sqlite3_deserialize(db.get(), "main", bytes, 0, static_cast<sqlite3_int64>(room), 0) != SQLITE_OK) {
         return false;
     }
-    const std::string pageSizeSql = "PRAGMA page_size=" + std::to_string(RecordImage::pageSize);
+    const std::string pageSizeSql = "PRAGMA page_size=" + std::to_string(pageSize);
     bool built = sqlite3_exec(db.get(), pageSizeSql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
                  CreateSchema(db.get(), table.FieldCount()) &&
                  sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -211,12 +211,11 @@ bool BuildSchemaInto(const RecordTable &table, SecretBuffer &buffer, std::size_t
 
 // What the records' pages rely on: whole pages of the size asked for with no reserved bytes, no free pages, no
 // auto-vacuum pointer maps, and a records root that is one of the pages.
-bool SchemaFits(const unsigned char *image, std::size_t size, std::uint32_t recordsRoot)
+bool SchemaFits(const unsigned char *image, std::size_t size, std::size_t pageSize, std::uint32_t recordsRoot)
 {
-    using RecordImage::pageSize;
-    return size >= 100 && size % pageSize == 0 && ((std::size_t{image[16]} << 8) | image[17]) == pageSize &&
-           image[20] == 0 && Get32(image + 36) == 0 && Get32(image + 52) == 0 && recordsRoot > 1 &&
-           recordsRoot <= size / pageSize;
+    const std::size_t written = image[16] == 0 && image[17] == 1 ? 65536 : (std::size_t{image[16]} << 8) | image[17];
+    return size >= 100 && size % pageSize == 0 && written == pageSize && image[20] == 0 && Get32(image + 36) == 0 &&
+           Get32(image + 52) == 0 && recordsRoot > 1 && recordsRoot <= size / pageSize;
 }
 
 } // namespace
@@ -226,30 +225,35 @@ namespace RecordImage {
 // SQLite writes the schema and the field list; the records go straight from the table into the pages behind them,
 // in the same buffer, with the records table's root page rewritten to lead to them and the header counting the
 // pages.
-bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use,
+           std::size_t pageSize)
 {
     const RecordTree tree(table, pageSize, pageSize);
+    // SQLite keeps the page holding the byte at 1 GiB for its locks; an image reaching it is beyond any file the
+    // engine reads back anyway.
+    const std::size_t maxPages = (std::size_t{1} << 30) / pageSize;
+    if (tree.ExtraPages() >= maxPages) {
+        return false;
+    }
     SecretBuffer buffer;
-    std::size_t room = SchemaRoomEstimate(table);
+    std::size_t room = SchemaRoomEstimate(table, pageSize);
     std::size_t schemaSize = 0;
     std::uint32_t recordsRoot = 0;
     bool built = false;
     for (int attempt = 0; !built && attempt < 4; ++attempt) {
         room *= attempt > 0 ? 2 : 1;
         buffer.Reserve(room + tree.ExtraPages() * pageSize);
-        built = BuildSchemaInto(table, buffer, room, schemaSize, recordsRoot);
+        built = BuildSchemaInto(table, pageSize, buffer, room, schemaSize, recordsRoot);
         buffer.Resize(room); // whatever SQLite wrote is wiped with the buffer
     }
     const std::size_t pages = schemaSize / pageSize + tree.ExtraPages();
-    // SQLite keeps the page holding the byte at 1 GiB for its locks; an image reaching it is beyond any file the
-    // engine reads back anyway.
-    if (!built || pages > (std::size_t{1} << 30) / pageSize) {
+    if (!built || pages > maxPages) {
         return false;
     }
     // Within the room reserved: the buffer does not move.
     buffer.Resize(std::max(room, pages * pageSize));
     auto *image = reinterpret_cast<unsigned char *>(buffer.Data());
-    if (!SchemaFits(image, schemaSize, recordsRoot)) {
+    if (!SchemaFits(image, schemaSize, pageSize, recordsRoot)) {
         return false;
     }
     const std::size_t schemaPages = schemaSize / pageSize;
