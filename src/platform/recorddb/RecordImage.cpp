@@ -235,14 +235,16 @@ bool Build(const RecordTable &table, const std::function<bool(char *image, std::
     if (tree.ExtraPages() >= maxPages) {
         return false;
     }
+    // One buffer for the whole image, of about the size of the file read at the open (a block kept for reuse fits
+    // it): the schema and the field list usually take three pages, and SQLite may use the whole buffer meanwhile.
     SecretBuffer buffer;
-    std::size_t room = SchemaRoomEstimate(table, pageSize);
+    std::size_t room = std::max(SchemaRoomEstimate(table, pageSize), (3 + tree.ExtraPages()) * pageSize);
     std::size_t schemaSize = 0;
     std::uint32_t recordsRoot = 0;
     bool built = false;
     for (int attempt = 0; !built && attempt < 4; ++attempt) {
         room *= attempt > 0 ? 2 : 1;
-        buffer.Reserve(room + tree.ExtraPages() * pageSize);
+        buffer.Reserve(room);
         built = BuildSchemaInto(table, pageSize, buffer, room, schemaSize, recordsRoot);
         buffer.Resize(room); // whatever SQLite wrote is wiped with the buffer
     }
@@ -250,7 +252,7 @@ bool Build(const RecordTable &table, const std::function<bool(char *image, std::
     if (!built || pages > maxPages) {
         return false;
     }
-    // Within the room reserved: the buffer does not move.
+    // Grows (a copy) only when the schema took more than its usual pages.
     buffer.Resize(std::max(room, pages * pageSize));
     auto *image = reinterpret_cast<unsigned char *>(buffer.Data());
     if (!SchemaFits(image, schemaSize, pageSize, recordsRoot)) {
