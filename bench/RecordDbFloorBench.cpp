@@ -239,7 +239,8 @@ void BM_FloorSave(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The same with the values inserted first into a fresh database, the work the engine's closing write does.
+// The same with the values inserted first into a fresh database: a save through SQLite's own inserts, beside which
+// the engine's closing write, which lays out the records' pages itself, can be weighed.
 void BM_FloorInsertAndSave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));

@@ -1,9 +1,12 @@
 #include "platform/recorddb/RecordImage.h"
 
+#include "platform/recorddb/RecordTree.h"
 #include "platform/recorddb/SecretBuffer.h"
 #include "platform/recorddb/SqliteMemory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <utility>
@@ -104,67 +107,6 @@ bool InsertFields(sqlite3 *db, const RecordTable &table)
     return true;
 }
 
-// An INSERT of rows records at once.
-Statement PrepareInsert(sqlite3 *db, int rows, int fieldCount)
-{
-    std::string row = "(?, ?";
-    for (int i = 0; i < fieldCount; ++i) {
-        row += ", ?";
-    }
-    row += ")";
-    std::string sql = "INSERT INTO records VALUES" + row;
-    for (int i = 1; i < rows; ++i) {
-        sql += "," + row;
-    }
-    return Prepare(db, sql);
-}
-
-// Binds the records first .. first + rows - 1 to an INSERT of that many rows and runs it.
-bool InsertBatch(sqlite3_stmt *insert, const RecordTable &table, int first, int rows)
-{
-    const int fieldCount = table.FieldCount();
-    sqlite3_reset(insert);
-    bool bound = true;
-    for (int row = 0; bound && row < rows; ++row) {
-        const auto record = static_cast<std::size_t>(first + row);
-        const int base = row * (fieldCount + 2);
-        bound = sqlite3_bind_int(insert, base + 1, first + row + 1) == SQLITE_OK &&
-                sqlite3_bind_int(insert, base + 2, table.IsDeleted(record)) == SQLITE_OK;
-        for (int fieldNo = 1; bound && fieldNo <= fieldCount; ++fieldNo) {
-            bound = BindBytes(insert, base + fieldNo + 2, table.Value(record, fieldNo));
-        }
-    }
-    return bound && sqlite3_step(insert) == SQLITE_DONE;
-}
-
-// Records go in by batches: within one statement SQLite keeps its place at the end of the table and appends each
-// row there, instead of finding the end again from the root for every record.
-bool InsertRecords(sqlite3 *db, const RecordTable &table)
-{
-    constexpr int maxBatch = 50;
-    constexpr int maxParameters = 32766; // SQLite's default limit on the parameters of a statement
-    const int fieldCount = table.FieldCount();
-    const int count = table.RecordCount();
-    const int batch = std::max(1, std::min(maxBatch, maxParameters / (fieldCount + 2)));
-    int first = 0;
-    if (count >= batch) {
-        Statement insert = PrepareInsert(db, batch, fieldCount);
-        for (; insert && first + batch <= count; first += batch) {
-            if (!InsertBatch(insert.get(), table, first, batch)) {
-                return false;
-            }
-        }
-        if (!insert) {
-            return false;
-        }
-    }
-    if (first < count) {
-        Statement insert = PrepareInsert(db, count - first, fieldCount);
-        return insert && InsertBatch(insert.get(), table, first, count - first);
-    }
-    return true;
-}
-
 std::optional<std::vector<FieldInf>> ReadFields(sqlite3 *db)
 {
     Statement select = Prepare(db, "SELECT no, name, type, width FROM fields ORDER BY no");
@@ -215,54 +157,115 @@ bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
     return rc == SQLITE_DONE;
 }
 
+// Room for the schema and the field list, which take a few pages; should they need more, the room is doubled.
+std::size_t SchemaRoomEstimate(const RecordTable &table, std::size_t pageSize)
+{
+    std::size_t names = 0;
+    for (const FieldInf &field : table.Fields()) {
+        names += field.name.size();
+    }
+    return 4 * (pageSize + names + 64 * table.Fields().size());
+}
+
+std::uint32_t Get32(const unsigned char *in)
+{
+    return (std::uint32_t{in[0]} << 24) | (std::uint32_t{in[1]} << 16) | (std::uint32_t{in[2]} << 8) | in[3];
+}
+
+void Put32(unsigned char *out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * (3 - i)));
+    }
+}
+
+// The schema and the field list with an empty records table, as SQLite writes them at the start of buffer within
+// room bytes; their size and the root page of the records table. False when SQLite fails or they do not fit.
+bool BuildSchemaInto(const RecordTable &table, std::size_t pageSize, SecretBuffer &buffer, std::size_t room,
+                     std::size_t &size, std::uint32_t &recordsRoot)
+{
+    Db db = OpenMemoryDb();
+    auto *bytes = reinterpret_cast<unsigned char *>(buffer.Data());
+    // Not resizeable: SQLite writes into our buffer and reports a full database instead of growing past it.
+    if (!db || sqlite3_deserialize(db.get(), "main", bytes, 0, static_cast<sqlite3_int64>(room), 0) != SQLITE_OK) {
+        return false;
+    }
+    const std::string pageSizeSql = "PRAGMA page_size=" + std::to_string(pageSize);
+    bool built = sqlite3_exec(db.get(), pageSizeSql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 CreateSchema(db.get(), table.FieldCount()) &&
+                 sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 InsertFields(db.get(), table) &&
+                 sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    Statement root = built ? Prepare(db.get(), "SELECT rootpage FROM sqlite_schema WHERE name = 'records'") : nullptr;
+    if (!root || sqlite3_step(root.get()) != SQLITE_ROW) {
+        return false;
+    }
+    recordsRoot = static_cast<std::uint32_t>(sqlite3_column_int64(root.get(), 0));
+    sqlite3_int64 imageSize = 0;
+    if (!sqlite3_serialize(db.get(), "main", &imageSize, SQLITE_SERIALIZE_NOCOPY)) {
+        return false;
+    }
+    size = static_cast<std::size_t>(imageSize);
+    return true;
+}
+
+// What the records' pages rely on: whole pages of the size asked for with no reserved bytes, no free pages, no
+// auto-vacuum pointer maps, and a records root that is one of the pages.
+bool SchemaFits(const unsigned char *image, std::size_t size, std::size_t pageSize, std::uint32_t recordsRoot)
+{
+    const std::size_t written = image[16] == 0 && image[17] == 1 ? 65536 : (std::size_t{image[16]} << 8) | image[17];
+    return size >= 100 && size % pageSize == 0 && written == pageSize && image[20] == 0 && Get32(image + 36) == 0 &&
+           Get32(image + 52) == 0 && recordsRoot > 1 && recordsRoot <= size / pageSize;
+}
+
 } // namespace
 
 namespace RecordImage {
 
-// A little more than the image of the table will take, so that the in-memory file rarely has to grow (and be
-// copied) while it is written.
-sqlite3_int64 ImageSizeEstimate(const RecordTable &table)
+// SQLite writes the schema and the field list; the records go straight from the table into the pages behind them,
+// in the same buffer, with the records table's root page rewritten to lead to them and the header counting the
+// pages.
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use,
+           std::size_t pageSize)
 {
-    const auto values = static_cast<sqlite3_int64>(table.ValueBytes());
-    const sqlite3_int64 perRecord = 16 + 2 * static_cast<sqlite3_int64>(table.FieldCount());
-    return values + values / 8 + perRecord * table.RecordCount() + (64 << 10);
-}
-
-// The image built in buffer, whose capacity is all it may take; nullptr when SQLite fails or the image does not fit.
-unsigned char *BuildInto(const RecordTable &table, SecretBuffer &buffer, sqlite3_int64 &size)
-{
-    Db db = OpenMemoryDb();
-    auto *bytes = reinterpret_cast<unsigned char *>(buffer.Data());
-    const auto capacity = static_cast<sqlite3_int64>(buffer.Capacity());
-    // Not resizeable: SQLite writes into our buffer (wiped when it goes, kept for the next save) and reports a full
-    // database instead of growing past it.
-    if (!db || sqlite3_deserialize(db.get(), "main", bytes, 0, capacity, 0) != SQLITE_OK) {
-        return nullptr;
+    const RecordTree tree(table, pageSize, pageSize);
+    // SQLite keeps the page holding the byte at 1 GiB for its locks; an image reaching it is beyond any file the
+    // engine reads back anyway.
+    const std::size_t maxPages = (std::size_t{1} << 30) / pageSize;
+    if (tree.ExtraPages() >= maxPages) {
+        return false;
     }
-    bool built = CreateSchema(db.get(), table.FieldCount()) &&
-                 sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                 InsertFields(db.get(), table) && InsertRecords(db.get(), table) &&
-                 sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    return built ? sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
-}
-
-bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use)
-{
+    // One buffer for the whole image, of about the size of the file read at the open (a block kept for reuse fits
+    // it): the schema and the field list usually take three pages, and SQLite may use the whole buffer meanwhile.
     SecretBuffer buffer;
-    auto capacity = static_cast<std::size_t>(ImageSizeEstimate(table));
-    // The estimate is generous; should a table still not fit, try once more with twice the room.
-    for (int attempt = 0; attempt < 2; ++attempt, capacity *= 2) {
-        buffer.Reserve(capacity);
-        sqlite3_int64 size = 0;
-        unsigned char *image = BuildInto(table, buffer, size);
-        if (image) {
-            buffer.Resize(static_cast<std::size_t>(size)); // the bytes to wipe
-            return use(reinterpret_cast<char *>(image), static_cast<std::size_t>(size));
-        }
-        buffer.Resize(buffer.Capacity()); // whatever SQLite wrote is wiped
-        buffer.Clear();
+    std::size_t room = std::max(SchemaRoomEstimate(table, pageSize), (3 + tree.ExtraPages()) * pageSize);
+    std::size_t schemaSize = 0;
+    std::uint32_t recordsRoot = 0;
+    bool built = false;
+    for (int attempt = 0; !built && attempt < 4; ++attempt) {
+        room *= attempt > 0 ? 2 : 1;
+        buffer.Reserve(room);
+        built = BuildSchemaInto(table, pageSize, buffer, room, schemaSize, recordsRoot);
+        buffer.Resize(room); // whatever SQLite wrote is wiped with the buffer
     }
-    return false;
+    const std::size_t pages = schemaSize / pageSize + tree.ExtraPages();
+    if (!built || pages > maxPages) {
+        return false;
+    }
+    // Grows (a copy) only when the schema took more than its usual pages.
+    buffer.Resize(std::max(room, pages * pageSize));
+    auto *image = reinterpret_cast<unsigned char *>(buffer.Data());
+    if (!SchemaFits(image, schemaSize, pageSize, recordsRoot)) {
+        return false;
+    }
+    const std::size_t schemaPages = schemaSize / pageSize;
+    tree.Write(image, recordsRoot, static_cast<std::uint32_t>(schemaPages + 1));
+    // The page count in the header holds while the change counter and the one it was valid for agree.
+    const std::uint32_t changes = Get32(image + 24) + 1;
+    Put32(image + 24, changes);
+    Put32(image + 92, changes);
+    Put32(image + 28, static_cast<std::uint32_t>(pages));
+    return use(buffer.Data(), pages * pageSize);
 }
 
 std::optional<RecordTable> Parse(char *image, std::size_t size)

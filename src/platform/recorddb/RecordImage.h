@@ -10,9 +10,14 @@
 // table "records" (no, deleted, f1 ... fn), field values and names as BLOBs since they are GBK bytes, not UTF-8.
 namespace RecordImage {
 
+// The page size of the images built (those read back may have any).
+constexpr std::size_t defaultPageSize = 4096;
+
 // Builds the serialized database and hands it to use, which may read and overwrite it (encrypt it in place) only
-// during the call; the buffer is wiped afterwards. False when SQLite fails (out of memory), else what use returns.
-bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use);
+// during the call; the buffer is wiped afterwards. False when SQLite fails (out of memory) or the image would pass
+// 1 GiB, else what use returns. The page size is one SQLite accepts (a power of two from 512 to 65,536).
+bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use,
+           std::size_t pageSize = defaultPageSize);
 
 // The table held by a serialized database; nullopt when it is not one this engine wrote. The image is read in
 // place (SQLite needs a writable buffer even to read it) and stays unchanged.

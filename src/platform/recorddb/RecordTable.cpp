@@ -16,12 +16,6 @@ int RecordTable::FieldNumber(std::string_view name) const
     return 0;
 }
 
-std::string_view RecordTable::Value(std::size_t record, int fieldNo) const
-{
-    const Cell &cell = cells[record * fields.size() + static_cast<std::size_t>(fieldNo - 1)];
-    return std::string_view(bytes.Data() + cell.offset, cell.length);
-}
-
 RecordTable::Cell RecordTable::Store(std::string_view value)
 {
     Cell cell;

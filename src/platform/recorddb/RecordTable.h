@@ -30,7 +30,11 @@ public:
     int RecordCount() const { return static_cast<int>(deleted.size()); }
 
     // Direct access by 0-based record index and 1-based field number, for saving; valid until the next change.
-    std::string_view Value(std::size_t record, int fieldNo) const;
+    std::string_view Value(std::size_t record, int fieldNo) const
+    {
+        const Cell &cell = cells[record * fields.size() + static_cast<std::size_t>(fieldNo - 1)];
+        return std::string_view(bytes.Data() + cell.offset, cell.length);
+    }
     bool IsDeleted(std::size_t record) const { return deleted[record] != 0; }
     std::size_t ValueBytes() const { return liveBytes; } // of all values together
 
