@@ -56,6 +56,25 @@ template <class OnValue> void ForEachValue(std::string_view text, OnValue onValu
     }
 }
 
+// GBK: ASCII bytes alone; a lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other than 0x7F.
+bool IsWellFormedGbk(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        if (byte == 0x80 || byte == 0xFF || i + 1 == text.size()) {
+            return false;
+        }
+        const auto trail = static_cast<unsigned char>(text[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string ExportRecordsText(const std::vector<RecordRow> &rows)
@@ -83,6 +102,7 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
 {
     const std::size_t zero = fileBytes.find('\0');
     std::string text(fileBytes.substr(0, zero));
+    const bool wellFormed = IsWellFormedGbk(text);
     RemoveLineEnds(text);
 
     // Rows are made as their eighth value arrives, so no list of every value of a large file is held; counting
@@ -104,6 +124,7 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
         }
     });
     imported.droppedValues = filled;
+    imported.wellFormedGbk = wellFormed;
     Wipe(text);
     return imported;
 }

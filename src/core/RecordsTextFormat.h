@@ -18,6 +18,7 @@ struct ImportedRecords
 {
     std::vector<RecordRow> rows;
     std::size_t droppedValues = 0; // values after the last whole group of eight, left out
+    bool wellFormedGbk = true;     // false when the file's text holds bytes that are not GBK (shown garbled)
 };
 
 // Rows from a file's bytes. The text ends at the first zero byte; every CR LF is removed (a lone CR or LF stays);
