@@ -128,6 +128,17 @@ void KitTable::DeleteSelectedRows()
     verticalScrollBar()->setValue(scrollValue);
 }
 
+bool KitTable::ReorderRows(const std::vector<std::size_t> &order)
+{
+    const int scrollValue = verticalScrollBar()->value();
+    if (!cells->ReorderRows(order)) {
+        return false;
+    }
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(scrollValue);
+    return true;
+}
+
 void KitTable::EnsureVisible(int row)
 {
     if (row < 1 || row > RowCount()) {

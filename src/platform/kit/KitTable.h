@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTableView>
 #include <string>
+#include <vector>
 
 // The kit's table control: columns of GBK texts with a title row, rows of uniform height, a row selection
 // that the program keeps itself, and the pointer events the program answers.
@@ -44,6 +45,9 @@ public:
     void DeleteRow(int row);
     void DeleteAllRows(); // rows only; the columns stay
     void DeleteSelectedRows();
+    // Puts the row that was at 0-based place order[k] at place k (row k + 1); every row comes back unselected and
+    // the view keeps its scroll position. False, changing nothing, when order is not a permutation of the rows.
+    bool ReorderRows(const std::vector<std::size_t> &order);
 
     void EnsureVisible(int row); // scrolls vertically only as far as needed
     void Refresh();              // repaints the whole table at the next event-loop turn

@@ -187,6 +187,36 @@ void KitTableModel::RemoveRowsByRanges(const std::vector<std::pair<int, int>> &r
     endResetModel();
 }
 
+bool KitTableModel::ReorderRows(const std::vector<std::size_t> &order)
+{
+    const auto rows = static_cast<std::size_t>(storedRows);
+    std::vector<char> seen(rows, 0);
+    if (order.size() != rows) {
+        return false;
+    }
+    for (std::size_t from : order) {
+        if (from >= rows || seen[from]) {
+            return false;
+        }
+        seen[from] = 1;
+    }
+    beginResetModel();
+    const std::size_t width = columns.size();
+    std::deque<std::string> reordered(cells.size());
+    for (std::size_t to = 0; to < rows; ++to) {
+        std::move(cells.begin() + static_cast<ptrdiff_t>(order[to] * width),
+                  cells.begin() + static_cast<ptrdiff_t>((order[to] + 1) * width),
+                  reordered.begin() + static_cast<ptrdiff_t>(to * width));
+    }
+    cells = std::move(reordered);
+    selected.assign(rows, 0);
+    selectedCount = 0;
+    announcedRows = storedRows;
+    dirtyFirst = dirtyLast = -1;
+    endResetModel();
+    return true;
+}
+
 bool KitTableModel::IsRowSelected(int row) const
 {
     return IsRow(row) && selected[row - 1];
