@@ -41,9 +41,11 @@ bool RecordsTransfer::ExportRecords()
     if (!self || !path) {
         return false;
     }
-    std::vector<RecordRow> rows = RowsOfTable(*table);
-    std::string text = ExportRecordsText(rows);
-    WipeRows(rows);
+    const KitTable &cells = *table;
+    std::string text = ExportRecordsTextOf(
+        static_cast<std::size_t>(cells.RowCount()), [&cells](std::size_t r, std::size_t t) -> std::string_view {
+            return cells.CellTextRef(static_cast<int>(r) + 1, firstFieldColumn + static_cast<int>(t));
+        });
     const bool written = WriteFileAtomically(*path, text);
     WipeText(text);
     if (!written) {

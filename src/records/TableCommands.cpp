@@ -198,9 +198,9 @@ void TableCommands::SortByCategory()
     }
     ShowPasswordsIfHidden();
     KitTable &table = *controls.table;
-    std::vector<RecordRow> categories(static_cast<std::size_t>(table.RowCount()));
+    std::vector<std::string_view> categories(static_cast<std::size_t>(table.RowCount()));
     for (std::size_t r = 0; r < categories.size(); ++r) {
-        categories[r].texts[categoryText] = table.CellText(static_cast<int>(r) + 1, firstFieldColumn);
+        categories[r] = table.CellTextRef(static_cast<int>(r) + 1, firstFieldColumn);
     }
     const SortCheck check = CheckSortable(categories);
     if (check.refusal == SortRefusal::categoryStartsWithDigit) {
@@ -215,7 +215,9 @@ void TableCommands::SortByCategory()
                             {Gbk("确认"), Gbk("取消")});
         return;
     }
-    if (table.RowCount() > 0 && table.ReorderRows(CategorySortOrder(categories, state.sortDescending))) {
+    // The order is made before the rows move: the categories are views into the cells.
+    const std::vector<std::size_t> order = CategorySortOrder(categories, state.sortDescending);
+    if (!order.empty() && table.ReorderRows(order)) {
         RenumberRows(table);
         table.Refresh();
     }

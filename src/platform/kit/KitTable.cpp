@@ -100,6 +100,11 @@ std::string KitTable::CellText(int row, int column) const
     return cells->CellText(row, column);
 }
 
+const std::string &KitTable::CellTextRef(int row, int column) const
+{
+    return cells->CellText(row, column);
+}
+
 void KitTable::SetCellText(int row, int column, std::string gbk, bool repaint)
 {
     cells->SetCellText(row, column, std::move(gbk));

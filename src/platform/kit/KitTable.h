@@ -40,6 +40,8 @@ public:
     // Appends a row of empty cells; returns its number. The view lays it out at the next event-loop turn.
     int AppendRow();
     std::string CellText(int row, int column) const;
+    // The same text without a copy, for reading many cells; valid until the table next changes.
+    const std::string &CellTextRef(int row, int column) const;
     // With repaint false the change shows at the next Refresh (or any later repaint of the table).
     void SetCellText(int row, int column, std::string gbk, bool repaint = true);
     void DeleteRow(int row);

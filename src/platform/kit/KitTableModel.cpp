@@ -201,14 +201,21 @@ bool KitTableModel::ReorderRows(const std::vector<std::size_t> &order)
         seen[from] = 1;
     }
     beginResetModel();
+    // In place, cycle by cycle, swapping whole rows: no second table is allocated, and no copy of a cell is left
+    // behind in freed memory.
     const std::size_t width = columns.size();
-    std::deque<std::string> reordered(cells.size());
-    for (std::size_t to = 0; to < rows; ++to) {
-        std::move(cells.begin() + static_cast<ptrdiff_t>(order[to] * width),
-                  cells.begin() + static_cast<ptrdiff_t>((order[to] + 1) * width),
-                  reordered.begin() + static_cast<ptrdiff_t>(to * width));
+    std::vector<char> placed(rows, 0);
+    for (std::size_t start = 0; start < rows; ++start) {
+        std::size_t at = start;
+        while (!placed[at] && order[at] != start) {
+            std::swap_ranges(cells.begin() + static_cast<ptrdiff_t>(at * width),
+                             cells.begin() + static_cast<ptrdiff_t>((at + 1) * width),
+                             cells.begin() + static_cast<ptrdiff_t>(order[at] * width));
+            placed[at] = 1;
+            at = order[at];
+        }
+        placed[at] = 1;
     }
-    cells = std::move(reordered);
     selected.assign(rows, 0);
     selectedCount = 0;
     announcedRows = storedRows;
