@@ -98,6 +98,11 @@ void MainWindow::Create()
     }
     readButton->setEnabled(false);
     QPointer<MainWindow> self(this);
+    // Showing the other windows may have run events: after a sign-out meanwhile the session's key is gone, and a
+    // load would find the records file unreadable.
+    if (leaving) {
+        return;
+    }
     LoadRecordsAtStart();
     // The pause and the boxes of the load let the user close the window or sign out meanwhile; the window may be
     // gone, or on its way out.
