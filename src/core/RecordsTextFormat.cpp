@@ -35,7 +35,17 @@ std::string ExportRecordsText(const std::vector<RecordRow> &rows)
 
 ImportedRecords ImportRecordsText(std::string_view fileBytes)
 {
-    std::string text(fileBytes.substr(0, fileBytes.find('\0')));
+    return ImportRecordsText(std::string(fileBytes));
+}
+
+ImportedRecords ImportRecordsText(std::string &&fileBytes)
+{
+    std::string &text = fileBytes;
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        Wipe(text, zero);
+        text.resize(zero);
+    }
 
     // Rows are made as their eighth value arrives, so no list of every value of a large file is held; counting
     // a bound on the separators lets the row list be allocated once, never moved (a move would leave copies of
@@ -96,5 +106,6 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
     }
     imported.droppedValues = filled;
     Wipe(text);
+    text.clear();
     return imported;
 }

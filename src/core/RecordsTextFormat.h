@@ -55,3 +55,5 @@ struct ImportedRecords
 // taken as they are: two spaces stay two spaces, and a value longer than its database field is kept whole so
 // that the save can name it.
 ImportedRecords ImportRecordsText(std::string_view fileBytes);
+// The same, working in the given buffer (no second copy of a large file); the buffer is wiped and emptied.
+ImportedRecords ImportRecordsText(std::string &&fileBytes);

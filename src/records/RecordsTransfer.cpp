@@ -90,8 +90,7 @@ bool RecordsTransfer::ImportRecords(bool keepPasswordsHidden)
                             {Gbk("确认")});
         return false;
     }
-    ImportedRecords imported = ImportRecordsText(file.bytes);
-    WipeText(file.bytes);
+    ImportedRecords imported = ImportRecordsText(std::move(file.bytes));
     AppendRowsToTable(*table, std::move(imported.rows), keepPasswordsHidden ? &state.hiddenPasswords : nullptr);
     if (!imported.wellFormedGbk) {
         KitMessageBox::Show(window, Gbk("提示"),
