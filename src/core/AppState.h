@@ -40,6 +40,16 @@ struct AppState
     int changeCount = 0;
     bool saveAccepted = false;
     bool ctrlHeld = false;
+    // The direction of the next category sort: it alternates, A to Z first.
+    bool sortDescending = false;
+    // The cell editor: the table's current cell (row 0 none or the title row; a negative row none at all), whether
+    // the left button is held since a press on a row, the text the cell had when the editor opened over it, and the
+    // page of the latest address-keyword hit.
+    int currentRow = 0;
+    int currentColumn = 0;
+    bool listMouseDown = false;
+    std::string cellTextBeforeEdit;
+    std::string keywordPageAddress;
     // The records file of this sign-in could not be opened: nothing may be saved over it.
     bool recordsUnreadable = false;
 

@@ -9,15 +9,25 @@ namespace {
 
 constexpr std::size_t letterCount = 26;
 
-// Bucket of a row: its letter's place in the walk (0 first), or letterCount for rows under no letter.
-std::size_t Bucket(const RecordRow &row, bool descending)
+// Bucket of a category: its letter's place in the walk (0 first), or letterCount for rows under no letter.
+std::size_t Bucket(std::string_view category, bool descending)
 {
-    const std::optional<char> letter = CategoryLetter(row.texts[categoryText]);
+    const std::optional<char> letter = CategoryLetter(category);
     if (!letter) {
         return letterCount;
     }
     const auto fromA = static_cast<std::size_t>(*letter - 'A');
     return descending ? letterCount - 1 - fromA : fromA;
+}
+
+std::vector<std::string_view> Categories(const std::vector<RecordRow> &rows)
+{
+    std::vector<std::string_view> categories;
+    categories.reserve(rows.size());
+    for (const RecordRow &row : rows) {
+        categories.push_back(row.texts[categoryText]);
+    }
+    return categories;
 }
 
 } // namespace
@@ -40,18 +50,23 @@ std::optional<char> CategoryLetter(std::string_view category)
 
 std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending)
 {
+    return CategorySortOrder(Categories(rows), descending);
+}
+
+std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending)
+{
     // A counting sort over 26 letters and the unlettered rest: stable, and linear in the row count.
-    std::vector<std::size_t> buckets(rows.size());
+    std::vector<std::size_t> buckets(categories.size());
     std::array<std::size_t, letterCount + 2> starts{};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        buckets[i] = Bucket(rows[i], descending);
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        buckets[i] = Bucket(categories[i], descending);
         ++starts[buckets[i] + 1];
     }
     for (std::size_t b = 1; b < starts.size(); ++b) {
         starts[b] += starts[b - 1];
     }
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::size_t> order(categories.size());
+    for (std::size_t i = 0; i < categories.size(); ++i) {
         order[starts[buckets[i]]++] = i;
     }
     return order;
@@ -75,11 +90,18 @@ bool CategoryStartsWithDigit(const std::vector<RecordRow> &rows)
 
 SortCheck CheckSortable(const std::vector<RecordRow> &rows)
 {
-    if (CategoryStartsWithDigit(rows)) {
-        return {SortRefusal::categoryStartsWithDigit, 0};
+    return CheckSortable(Categories(rows));
+}
+
+SortCheck CheckSortable(const std::vector<std::string_view> &categories)
+{
+    for (std::string_view category : categories) {
+        if (!category.empty() && category[0] >= '0' && category[0] <= '9') {
+            return {SortRefusal::categoryStartsWithDigit, 0};
+        }
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].texts[categoryText].empty()) {
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        if (categories[i].empty()) {
             return {SortRefusal::emptyCategory, i};
         }
     }

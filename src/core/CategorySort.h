@@ -22,6 +22,8 @@ std::optional<char> CategoryLetter(std::string_view category);
 // place k. A permutation of 0..rows.size()-1, so the caller can move anything it keeps beside the rows (selection
 // marks, hidden passwords) the same way.
 std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending);
+// The same order from the categories alone, entry i being row i's: what a caller holding a table uses.
+std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending);
 
 // Puts items[order[k]] at place k for every k, in place by swaps, so no copy of a value is left in freed memory.
 // order must be a permutation of 0..items.size()-1, as CategorySortOrder gives.
@@ -61,3 +63,4 @@ bool CategoryStartsWithDigit(const std::vector<RecordRow> &rows);
 // The sort's checks: a category that begins with a digit anywhere comes first, then the first empty category.
 // A category of spaces is not empty here.
 SortCheck CheckSortable(const std::vector<RecordRow> &rows);
+SortCheck CheckSortable(const std::vector<std::string_view> &categories);

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view separator = "--";
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::string_view emptyValue = "  ";
 
 // The working text holds every password of the file; clear it before its memory is given back.
 void Wipe(std::string &text, std::size_t from = 0)
@@ -20,70 +19,33 @@ void Wipe(std::string &text, std::size_t from = 0)
     }
 }
 
-// Removes every CR LF that starts at a character, as ReplacePairs with that one pair would, but in place: the
-// text is never copied into growing buffers that would be freed holding passwords, and a large file takes one
-// pass.
-void RemoveLineEnds(std::string &text)
+// GBK as the byte walk sees it: a lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other than 0x7F.
+bool IsGbkPair(unsigned char lead, unsigned char trail)
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            i += lineEnd.size();
-            continue;
-        }
-        for (std::size_t b = 0; b < width && i < text.size(); ++b) {
-            text[kept++] = text[i++];
-        }
-    }
-    Wipe(text, kept);
-    text.resize(kept);
-}
-
-// Calls onValue for each value between separators, in order; linear, since each search starts where the last
-// separator ended, which is always the start of a character.
-template <class OnValue> void ForEachValue(std::string_view text, OnValue onValue)
-{
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const int at = TextFind(text.substr(from), separator, 1, false);
-        if (at == -1) {
-            onValue(text.substr(from));
-            return;
-        }
-        onValue(text.substr(from, static_cast<std::size_t>(at - 1)));
-        from += static_cast<std::size_t>(at - 1) + separator.size();
-    }
+    return lead != 0x80 && lead != 0xFF && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
 }
 
 } // namespace
 
 std::string ExportRecordsText(const std::vector<RecordRow> &rows)
 {
-    std::size_t size = 0;
-    for (const RecordRow &row : rows) {
-        for (const std::string &value : row.texts) {
-            size += std::max(value.size(), emptyValue.size()) + separator.size();
-        }
-        size += lineEnd.size();
-    }
-    std::string text;
-    text.reserve(size);
-    for (const RecordRow &row : rows) {
-        for (const std::string &value : row.texts) {
-            text += value.empty() ? emptyValue : std::string_view(value);
-            text += separator;
-        }
-        text += lineEnd;
-    }
-    return text;
+    return ExportRecordsTextOf(rows.size(),
+                               [&rows](std::size_t r, std::size_t t) -> std::string_view { return rows[r].texts[t]; });
 }
 
 ImportedRecords ImportRecordsText(std::string_view fileBytes)
 {
-    const std::size_t zero = fileBytes.find('\0');
-    std::string text(fileBytes.substr(0, zero));
-    RemoveLineEnds(text);
+    return ImportRecordsText(std::string(fileBytes));
+}
+
+ImportedRecords ImportRecordsText(std::string &&fileBytes)
+{
+    std::string &text = fileBytes;
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        Wipe(text, zero);
+        text.resize(zero);
+    }
 
     // Rows are made as their eighth value arrives, so no list of every value of a large file is held; counting
     // a bound on the separators lets the row list be allocated once, never moved (a move would leave copies of
@@ -93,8 +55,9 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
     imported.rows.reserve(dashes / separator.size() / RecordRow::textCount + 1);
     std::array<std::string_view, RecordRow::textCount> group;
     std::size_t filled = 0;
-    ForEachValue(text, [&](std::string_view value) {
-        group[filled++] = value;
+    const std::string_view kept(text);
+    auto onValue = [&](std::size_t from, std::size_t to) {
+        group[filled++] = kept.substr(from, to - from);
         if (filled == group.size()) {
             RecordRow &row = imported.rows.emplace_back();
             for (std::size_t f = 0; f < group.size(); ++f) {
@@ -102,8 +65,47 @@ ImportedRecords ImportRecordsText(std::string_view fileBytes)
             }
             filled = 0;
         }
-    });
+    };
+
+    // One walk over the characters: every CR LF that starts at a character is dropped (as ReplacePairs with that
+    // one pair would), the text is compacted in place over itself (never copied into growing buffers that would be
+    // freed holding passwords), and a "--" of the compacted text that starts at a character ends a value. Values
+    // are views into the compacted part, which the walk never writes again.
+    std::size_t out = 0;
+    std::size_t valueStart = 0;
+    bool dashPending = false; // the last character kept is a "-" that a second one would make a separator
+    for (std::size_t in = 0; in < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[in]);
+        if (byte == '\r' && in + 1 < text.size() && text[in + 1] == '\n') {
+            in += lineEnd.size();
+            continue;
+        }
+        if (byte == '-') {
+            text[out++] = text[in++];
+            if (dashPending) {
+                onValue(valueStart, out - separator.size());
+                valueStart = out;
+            }
+            dashPending = !dashPending;
+            continue;
+        }
+        dashPending = false;
+        if (IsLeadByte(byte)) {
+            if (in + 1 == text.size() || !IsGbkPair(byte, static_cast<unsigned char>(text[in + 1]))) {
+                imported.wellFormedGbk = false;
+            }
+            text[out++] = text[in++];
+            if (in == text.size()) {
+                break;
+            }
+        }
+        text[out++] = text[in++];
+    }
+    if (out > valueStart) {
+        onValue(valueStart, out);
+    }
     imported.droppedValues = filled;
     Wipe(text);
+    text.clear();
     return imported;
 }

@@ -14,10 +14,39 @@
 // The whole file for rows, in order; "" for no rows.
 std::string ExportRecordsText(const std::vector<RecordRow> &rows);
 
+// The same file for rowCount rows read one value at a time, so that a caller holding a table need not copy it into
+// rows first: valueOf(r, t) gives text t (in RecordRow order) of row r, both counted from 0.
+template <class ValueOf> std::string ExportRecordsTextOf(std::size_t rowCount, ValueOf valueOf)
+{
+    constexpr std::string_view separator = "--";
+    constexpr std::string_view lineEnd = "\r\n";
+    constexpr std::string_view emptyValue = "  ";
+    std::size_t size = 0;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        for (std::size_t t = 0; t < RecordRow::textCount; ++t) {
+            const std::string_view value = valueOf(r, t);
+            size += (value.empty() ? emptyValue.size() : value.size()) + separator.size();
+        }
+        size += lineEnd.size();
+    }
+    std::string text;
+    text.reserve(size); // one buffer: no partial copies of the passwords left in freed memory
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        for (std::size_t t = 0; t < RecordRow::textCount; ++t) {
+            const std::string_view value = valueOf(r, t);
+            text += value.empty() ? emptyValue : value;
+            text += separator;
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
 struct ImportedRecords
 {
     std::vector<RecordRow> rows;
     std::size_t droppedValues = 0; // values after the last whole group of eight, left out
+    bool wellFormedGbk = true;     // false when the file's text holds bytes that are not GBK (shown garbled)
 };
 
 // Rows from a file's bytes. The text ends at the first zero byte; every CR LF is removed (a lone CR or LF stays);
@@ -26,3 +55,5 @@ struct ImportedRecords
 // taken as they are: two spaces stay two spaces, and a value longer than its database field is kept whole so
 // that the save can name it.
 ImportedRecords ImportRecordsText(std::string_view fileBytes);
+// The same, working in the given buffer (no second copy of a large file); the buffer is wiped and emptied.
+ImportedRecords ImportRecordsText(std::string &&fileBytes);

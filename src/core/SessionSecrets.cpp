@@ -16,6 +16,7 @@ void WipeText(std::string &text)
 void WipeSessionSecrets(AppState &state)
 {
     WipeText(state.passwordPrefix);
+    WipeText(state.cellTextBeforeEdit);
     for (std::string &password : state.hiddenPasswords) {
         WipeText(password);
     }

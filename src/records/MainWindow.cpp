@@ -15,7 +15,10 @@
 #include "platform/kit/KitTable.h"
 #include "platform/net/WorkerWait.h"
 #include "platform/system/Waits.h"
+#include "records/CellEditor.h"
 #include "records/RecordsTable.h"
+#include "records/RecordsTransfer.h"
+#include "records/TableCommands.h"
 #include "text/Encoding.h"
 
 #include <QContextMenuEvent>
@@ -58,13 +61,26 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       totalCaption(MakeLabel(this, "标签EX7", "累计使用软件次数：", QRect(21, 507, 136, 32))),
       totalVisitsLabel(MakeLabel(this, "标签EX使用次数总", "", QRect(151, 513, 70, 18))),
       todayCaption(MakeLabel(this, "标签EX8", "今日使用人数：", QRect(223, 506, 95, 32))),
-      todayVisitsLabel(MakeLabel(this, "标签EX今日使用次数", "", QRect(319, 515, 70, 14)))
+      todayVisitsLabel(MakeLabel(this, "标签EX今日使用次数", "", QRect(319, 515, 70, 14))),
+      commands(new TableCommands(
+          state, {this, table, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
+      editing(new CellEditor(state, this, table, cellEditor)),
+      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     settingsCaptionButton = AddCaptionButton(Gbk("设置"));
     connect(this, &KitWindow::captionButtonClicked, this, &MainWindow::OnCaptionButtonClicked);
     connect(signOutButton, &QPushButton::clicked, this, &MainWindow::OnSignOutClicked);
     connect(helpButton, &QPushButton::clicked, this, &MainWindow::OnHelpClicked);
+    connect(saveButton, &QPushButton::clicked, commands, &TableCommands::SaveTable);
+    connect(readButton, &QPushButton::clicked, commands, &TableCommands::ReadRecords);
+    connect(clearButton, &QPushButton::clicked, commands, &TableCommands::ClearAll);
+    connect(newRowButton, &QPushButton::clicked, commands, &TableCommands::AddEmptyRow);
+    connect(deleteButton, &QPushButton::clicked, commands, &TableCommands::DeleteSelectedRows);
+    connect(sortButton, &QPushButton::clicked, commands, &TableCommands::SortByCategory);
+    connect(hidePasswordsBox, &KitCheckBox::clickedByUser, commands, &TableCommands::ApplyPasswordMask);
+    connect(exportButton, &QPushButton::clicked, transfer, &RecordsTransfer::ExportRecords);
+    connect(importButton, &QPushButton::clicked, transfer, &RecordsTransfer::OnImportClicked);
     connect(table, &KitTable::contextMenuRequested, this,
             [this](int, int, const QPoint &globalPos) { PopUpRowMenu(globalPos); });
 }
@@ -128,12 +144,17 @@ void MainWindow::ReadNetworkAtStart()
 
 void MainWindow::BuildRowMenus()
 {
+    constexpr QRgb menuText = 0xFF000000;
+    constexpr QRgb menuHotText = 0xFF606060;
+    constexpr int menuItemHeight = 25;
     rowMenu = new KitPopupMenu(this);
+    rowMenu->SetLook(menuText, menuHotText, menuItemHeight);
     for (const std::string *item :
          {&Gbk("删除"), &Gbk("新建一行"), &Gbk("取消所有选中"), &Gbk("重新排序"), &Gbk("保存")}) {
         rowMenu->AddItem(*item);
     }
     maskedRowMenu = new KitPopupMenu(this);
+    maskedRowMenu->SetLook(menuText, menuHotText, menuItemHeight);
     maskedRowMenu->AddItem(Gbk("取消所有选中"));
 }
 
@@ -163,32 +184,7 @@ void MainWindow::LoadRecordsAtStart()
 
 bool MainWindow::SaveTable()
 {
-    if (state.recordsUnreadable) {
-        KitMessageBox::Show(this, Gbk("提示 :"),
-                            Gbk("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"),
-                            {Gbk("确认")});
-        return false;
-    }
-    const RecordsSave save = SaveRecordRows(state, RowsOfTable(*table));
-    switch (save.status) {
-    case RecordsSave::Status::Saved:
-        break;
-    case RecordsSave::Status::Overlong:
-        KitMessageBox::Show(this, Gbk("提示 :"), save.message, {Gbk("确认")});
-        return false;
-    case RecordsSave::Status::Unreadable:
-        KitMessageBox::Show(this, Gbk("提示 :"), Gbk("无法打开记录数据库，保存失败。表格内容没有丢失，请勿关闭程序"),
-                            {Gbk("确认")});
-        return false;
-    case RecordsSave::Status::WriteFailed:
-        KitMessageBox::Show(this, Gbk("提示 :"),
-                            Gbk("写入记录数据库文件失败（磁盘已满或文件夹不可写），保存失败。以前保存的内容没有改变"),
-                            {Gbk("确认")});
-        return false;
-    }
-    state.changeCount = 0;
-    KitMessageBox::Show(this, Gbk("提示 :"), Gbk("保存成功"), {Gbk("确认")}, 0, 1000);
-    return true;
+    return commands->SaveTable();
 }
 
 bool MainWindow::AskToSaveChanges()
@@ -203,9 +199,11 @@ bool MainWindow::AskToSaveChanges()
         return false;
     }
     if (answer == 1) {
-        hidePasswordsBox->SetChecked(false);
-        state.saveAccepted = SaveTable();
-        return self && state.saveAccepted;
+        // A save the user cancels in its own confirmation keeps the window: closing would drop what they asked
+        // to keep. The save puts hidden passwords back before it reads them.
+        state.saveAccepted = true;
+        const bool saved = commands->SaveTable();
+        return self && saved && state.saveAccepted;
     }
     return answer == 2;
 }
@@ -243,9 +241,20 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::PopUpRowMenu(const QPoint &globalPos)
 {
-    KitPopupMenu *menu = hidePasswordsBox->IsChecked() ? maskedRowMenu : rowMenu;
-    if (menu) {
-        menu->Popup(globalPos);
+    const bool masked = hidePasswordsBox->IsChecked();
+    KitPopupMenu *menu = masked ? maskedRowMenu : rowMenu;
+    if (!menu) {
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    const int item = menu->Popup(globalPos);
+    if (!self || item == 0) {
+        return;
+    }
+    if (masked) {
+        commands->MaskedRowMenuCommand(item);
+    } else {
+        commands->RowMenuCommand(item);
     }
 }
 

@@ -10,6 +10,9 @@ class KitEditBox;
 class KitLabel;
 class KitPopupMenu;
 class KitTable;
+class CellEditor;
+class RecordsTransfer;
+class TableCommands;
 
 // The window a signed-in user works in: the records table with its command buttons, the hide-passwords box, a
 // hint line and the two visit-count lines.
@@ -22,10 +25,14 @@ public:
     // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.
     void Create();
 
-    // Writes the table to the records file and tells the user how that went; false when nothing was saved.
+    // Checks the table, asks, writes it to the records file and tells the user how that went; false when nothing
+    // was saved.
     bool SaveTable();
 
     KitTable *Table() const { return table; }
+    TableCommands *Commands() const { return commands; }
+    // The cell editor's routines, the Ctrl+arrow moves among them.
+    CellEditor *Editing() const { return editing; }
 
 protected:
     bool CanClose() override;
@@ -70,4 +77,7 @@ private:
     KitLabel *totalVisitsLabel;
     KitLabel *todayCaption;
     KitLabel *todayVisitsLabel;
+    TableCommands *commands;
+    CellEditor *editing;
+    RecordsTransfer *transfer;
 };

@@ -1,6 +1,7 @@
 #include "records/RecordsTable.h"
 
 #include "core/RecordsStore.h"
+#include "core/SessionSecrets.h"
 #include "platform/kit/KitTable.h"
 #include "text/Encoding.h"
 
@@ -47,4 +48,38 @@ std::vector<RecordRow> RowsOfTable(const KitTable &table)
         }
     }
     return rows;
+}
+
+void RenumberRows(KitTable &table)
+{
+    const int rows = table.RowCount();
+    for (int row = 1; row <= rows; ++row) {
+        table.SetCellText(row, numberColumn, std::to_string(row), false);
+    }
+}
+
+std::vector<std::string> ColumnTexts(const KitTable &table, int column)
+{
+    std::vector<std::string> texts(static_cast<std::size_t>(table.RowCount()));
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        texts[r] = table.CellText(static_cast<int>(r) + 1, column);
+    }
+    return texts;
+}
+
+void SetColumnTexts(KitTable &table, int column, std::vector<std::string> texts)
+{
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        table.SetCellText(static_cast<int>(r) + 1, column, std::move(texts[r]), false);
+    }
+}
+
+void WipeRows(std::vector<RecordRow> &rows)
+{
+    for (RecordRow &row : rows) {
+        for (std::string &text : row.texts) {
+            WipeText(text);
+        }
+    }
+    rows.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PasswordMask.h"
 #include "core/RecordRow.h"
 
 #include <string>
@@ -12,10 +13,11 @@ class KitTable;
 constexpr int numberColumn = 1;
 constexpr int firstFieldColumn = 2;
 constexpr int passwordColumn = 4;
+constexpr int addressColumn = 9;
 constexpr int linkColumn = 10;
 
 // What the password column shows while the passwords are hidden.
-inline constexpr const char maskedPassword[] = "***********";
+inline constexpr const char *maskedPassword = maskedPasswordText;
 
 // The ten columns (number, the eight fields, the open-address link) and the row height of 30.
 void SetUpRecordsTable(KitTable &table);
@@ -26,3 +28,13 @@ void AppendRowsToTable(KitTable &table, std::vector<RecordRow> rows, std::vector
 
 // The table's rows as entries, columns 2 to 9, as the cells hold them.
 std::vector<RecordRow> RowsOfTable(const KitTable &table);
+
+// Writes every row's number into column 1.
+void RenumberRows(KitTable &table);
+
+// The texts of one column, row 1 first, and the way back.
+std::vector<std::string> ColumnTexts(const KitTable &table, int column);
+void SetColumnTexts(KitTable &table, int column, std::vector<std::string> texts);
+
+// Overwrites the texts of rows before they are freed: they hold passwords.
+void WipeRows(std::vector<RecordRow> &rows);

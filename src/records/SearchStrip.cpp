@@ -234,7 +234,9 @@ void SearchStrip::SearchTable()
     searching = true;
     QPointer<SearchStrip> self(this);
     KitTable *table = mainWindow->Table();
-    const auto cell = [table](int row, int field) { return table->CellTextView(row, firstFieldColumn + field - 1); };
+    const auto cell = [table](int row, int field) {
+        return std::string_view(table->CellTextRef(row, firstFieldColumn + field - 1));
+    };
     const SearchOutcome outcome = RunSearch(state.search, table->RowCount(), cell, keywordBox->Text());
     switch (outcome) {
     case SearchOutcome::NoRows:

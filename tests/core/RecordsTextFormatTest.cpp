@@ -202,4 +202,28 @@ TEST(RecordsTextFormat, ValuesLongerThanTheirFieldsStayWhole)
     EXPECT_EQ(back.rows[0], row);
 }
 
+TEST(RecordsTextFormat, ImportTellsWhetherTheTextIsGbk)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"Ascii", "a--b--", true},
+        {"GbkChinese", Gbk("邮箱--账号--"), true},
+        // 中 in UTF-8: its third byte is followed by a dash, which no GBK trail byte is.
+        {"Utf8Chinese", "\xe4\xb8\xad--", false},
+        {"LoneLeadByteAtTheEnd", "abc\xb0", false},
+        {"LeadByteBeforeControl", "\xb0\x0a--", false},
+        {"Byte80", "\x80--", false},
+        {"ByteFF", "\xff\xa1--", false},
+        // Only the text up to the first zero byte counts.
+        {"BadBytesAfterZero", std::string("a--", 3) + std::string(1, '\0') + "\xff", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ImportRecordsText(c.bytes).wellFormedGbk, c.wellFormed) << c.name;
+    }
+}
+
 } // namespace

@@ -113,7 +113,8 @@ TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
     Table()->SetCellText(row, 2, Gbk("邮箱"));
     Table()->SetCellText(row, 4, "pw");
     state->changeCount = 1;
-    KitTestSeam::SetNextAnswer(1);
+    KitTestSeam::SetNextAnswer(1); // 保存并关闭
+    KitTestSeam::SetNextAnswer(1); // 确认保存
     CloseMain();
     EXPECT_FALSE(Window(WindowId::Main));
     ASSERT_GE(KitTestSeam::Shown().size(), 2u);
@@ -155,9 +156,11 @@ TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
 {
     SignInAs("alice", "secret1");
     const int row = Table()->AppendRow();
+    Table()->SetCellText(row, 2, "QQ");
     Table()->SetCellText(row, 3, std::string(21, 'a')); // the account field holds 20 bytes
     state->changeCount = 1;
-    KitTestSeam::SetNextAnswer(1);
+    KitTestSeam::SetNextAnswer(1); // 保存并关闭
+    KitTestSeam::SetNextAnswer(1); // 确认保存
     CloseMain();
     EXPECT_TRUE(Window(WindowId::Main));
     EXPECT_FALSE(state->saveAccepted);

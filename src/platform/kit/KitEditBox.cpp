@@ -24,9 +24,9 @@ KitEditBox::KitEditBox(QWidget *parent, const QString &objectName, const QRect &
     : QWidget(parent)
 {
     setObjectName(objectName);
-    auto onUnholdable = [this] { ShowRefusedHint(); };
+    auto onRefused = [this](const KitInputFilter::Result &result) { ShowRefusedHint(result); };
     if (multiLine) {
-        plain = new KitPlainTextEditor(filter, onUnholdable, this);
+        plain = new KitPlainTextEditor(filter, onRefused, this);
         connect(plain, &QPlainTextEdit::textChanged, this, [this] {
             if (!settingText) {
                 emit textEdited();
@@ -34,7 +34,7 @@ KitEditBox::KitEditBox(QWidget *parent, const QString &objectName, const QRect &
         });
     } else {
         line = new QLineEdit(this);
-        validator = new KitLineValidator(filter, onUnholdable, line);
+        validator = new KitLineValidator(filter, onRefused, line);
         line->setValidator(validator);
         connect(line, &QLineEdit::textChanged, validator, &KitLineValidator::SetBaseline);
         connect(line, &QLineEdit::textEdited, this, &KitEditBox::textEdited);
@@ -164,7 +164,10 @@ void KitEditBox::resizeEvent(QResizeEvent *event)
     Editor()->setGeometry(rect());
 }
 
-void KitEditBox::ShowRefusedHint()
+void KitEditBox::ShowRefusedHint(const KitInputFilter::Result &result)
 {
-    ShowBalloonTip(mapToGlobal(QPoint(0, height())), std::string(), Gbk("不支持该字符"), refusedHintMs);
+    const std::string hint = result.refusedUnholdable
+                                 ? Gbk("不支持该字符")
+                                 : Gbk("最多") + std::to_string(filter.MaxBytes()) + Gbk("个字节（一个汉字占2个字节）");
+    ShowBalloonTip(mapToGlobal(QPoint(0, height())), std::string(), hint, refusedHintMs);
 }

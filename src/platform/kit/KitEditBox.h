@@ -38,7 +38,9 @@ public:
     int InputFlags() const;
     void SetMasked(bool on);
     void SetReadOnly(bool on);
-    void SetMaxBytes(int bytes); // cap on the GBK byte length of typed and pasted input; 0 = none
+    // Cap on the GBK byte length of typed and pasted input, never splitting a character; 0 = none. Input cut at
+    // the cap shows a short hint, as a character GBK cannot hold does.
+    void SetMaxBytes(int bytes);
     void FocusBox();
 
     bool IsMultiLine() const { return plain != nullptr; }
@@ -54,7 +56,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ShowRefusedHint();
+    void ShowRefusedHint(const KitInputFilter::Result &result);
 
     KitInputFilter filter;
     int flags = 0;

@@ -48,6 +48,7 @@ KitInputFilter::Result KitInputFilter::Filter(const QString &inserted, int keptB
         }
         int size = code < 0x80 ? 1 : 2;
         if (maxBytes > 0 && bytes + size > maxBytes) {
+            result.cutAtLimit = true;
             break;
         }
         bytes += size;

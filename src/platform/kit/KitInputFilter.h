@@ -23,6 +23,7 @@ public:
     {
         QString text;                   // what may be inserted
         bool refusedUnholdable = false; // a character was dropped because GBK cannot hold it
+        bool cutAtLimit = false;        // the insertion was cut at the byte cap
     };
 
     void SetFlags(int newFlags) { flags = newFlags; }

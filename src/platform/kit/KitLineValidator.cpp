@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-KitLineValidator::KitLineValidator(const KitInputFilter &filter, std::function<void()> onUnholdable, QObject *parent)
-    : QValidator(parent), filter(filter), onUnholdable(std::move(onUnholdable))
+KitLineValidator::KitLineValidator(const KitInputFilter &filter,
+                                   std::function<void(const KitInputFilter::Result &)> onRefused, QObject *parent)
+    : QValidator(parent), filter(filter), onRefused(std::move(onRefused))
 {
 }
 
@@ -36,8 +37,8 @@ QValidator::State KitLineValidator::validate(QString &input, int &pos) const
     QString after = input.right(suffix);
     int keptBytes = filter.MaxBytes() > 0 ? KitInputFilter::GbkBytes(before) + KitInputFilter::GbkBytes(after) : 0;
     KitInputFilter::Result result = filter.Filter(inserted, keptBytes);
-    if (result.refusedUnholdable && onUnholdable) {
-        onUnholdable();
+    if ((result.refusedUnholdable || result.cutAtLimit) && onRefused) {
+        onRefused(result);
     }
     if (result.text != inserted) {
         input = before + result.text + after;

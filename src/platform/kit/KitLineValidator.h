@@ -13,7 +13,8 @@ class KitLineValidator : public QValidator
     Q_OBJECT
 
 public:
-    KitLineValidator(const KitInputFilter &filter, std::function<void()> onUnholdable, QObject *parent);
+    KitLineValidator(const KitInputFilter &filter, std::function<void(const KitInputFilter::Result &)> onRefused,
+                     QObject *parent);
 
     // The text the box held before the change now being validated.
     void SetBaseline(const QString &text) { baseline = text; }
@@ -24,7 +25,7 @@ public:
 
 private:
     const KitInputFilter &filter;
-    std::function<void()> onUnholdable;
+    std::function<void(const KitInputFilter::Result &)> onRefused;
     QString baseline;
     bool bypass = false;
 };

@@ -7,6 +7,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+ShownBox MessageRecord(const std::string &title, const std::string &text, const std::vector<std::string> &buttons,
+                       bool system, int countdownButton, int autoCloseMs, int answer)
+{
+    ShownBox box;
+    box.title = title;
+    box.text = text;
+    box.buttons = buttons;
+    box.system = system;
+    box.countdownButton = countdownButton;
+    box.autoCloseMs = autoCloseMs;
+    box.answer = answer;
+    return box;
+}
+
+} // namespace
+
 namespace KitMessageBox {
 
 int Show(QWidget *owner, const std::string &title, const std::string &text, const std::vector<std::string> &buttons,
@@ -19,7 +37,7 @@ int Show(QWidget *owner, const std::string &title, const std::string &text, cons
     if (KitTestSeam::IsEnabled()) {
         int timeOutAnswer = autoCloseMs > 0 ? countdownButton : 0;
         int answer = KitTestSeam::TakeNextAnswer().value_or(timeOutAnswer);
-        KitTestSeam::Record({title, text, offered, false, countdownButton, autoCloseMs, answer});
+        KitTestSeam::Record(MessageRecord(title, text, offered, false, countdownButton, autoCloseMs, answer));
         return answer;
     }
     KitMessageDialog dialog(owner, title, text, offered, countdownButton, autoCloseMs);
@@ -31,7 +49,7 @@ void ShowSystemStop(QWidget *owner, const std::string &title, const std::string 
     const std::string &ok = Gbk("确定");
     if (KitTestSeam::IsEnabled()) {
         int answer = KitTestSeam::TakeNextAnswer().value_or(0);
-        KitTestSeam::Record({title, text, {ok}, true, 0, 0, answer});
+        KitTestSeam::Record(MessageRecord(title, text, {ok}, true, 0, 0, answer));
         return;
     }
     QMessageBox box(QMessageBox::Critical, FromGbk(title), FromGbk(text), QMessageBox::Ok, owner);

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-KitPlainTextEditor::KitPlainTextEditor(const KitInputFilter &filter, std::function<void()> onUnholdable,
-                                       QWidget *parent)
-    : QPlainTextEdit(parent), filter(filter), onUnholdable(std::move(onUnholdable))
+KitPlainTextEditor::KitPlainTextEditor(const KitInputFilter &filter,
+                                       std::function<void(const KitInputFilter::Result &)> onRefused, QWidget *parent)
+    : QPlainTextEdit(parent), filter(filter), onRefused(std::move(onRefused))
 {
 }
 
@@ -16,8 +16,8 @@ KitInputFilter::Result KitPlainTextEditor::Filter(const QString &text) const
         keptBytes = KitInputFilter::GbkBytes(toPlainText()) - KitInputFilter::GbkBytes(textCursor().selectedText());
     }
     KitInputFilter::Result result = filter.Filter(text, keptBytes);
-    if (result.refusedUnholdable && onUnholdable) {
-        onUnholdable();
+    if ((result.refusedUnholdable || result.cutAtLimit) && onRefused) {
+        onRefused(result);
     }
     return result;
 }

@@ -11,7 +11,8 @@ class KitPlainTextEditor : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    KitPlainTextEditor(const KitInputFilter &filter, std::function<void()> onUnholdable, QWidget *parent);
+    KitPlainTextEditor(const KitInputFilter &filter, std::function<void(const KitInputFilter::Result &)> onRefused,
+                       QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -22,5 +23,5 @@ private:
     KitInputFilter::Result Filter(const QString &text) const;
 
     const KitInputFilter &filter;
-    std::function<void()> onUnholdable;
+    std::function<void(const KitInputFilter::Result &)> onRefused;
 };

@@ -100,7 +100,7 @@ std::string KitTable::CellText(int row, int column) const
     return cells->CellText(row, column);
 }
 
-std::string_view KitTable::CellTextView(int row, int column) const
+const std::string &KitTable::CellTextRef(int row, int column) const
 {
     return cells->CellText(row, column);
 }
@@ -131,6 +131,17 @@ void KitTable::DeleteSelectedRows()
     // A removal of many stretches resets the model, which would send the view back to the top.
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(scrollValue);
+}
+
+bool KitTable::ReorderRows(const std::vector<std::size_t> &order)
+{
+    const int scrollValue = verticalScrollBar()->value();
+    if (!cells->ReorderRows(order)) {
+        return false;
+    }
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(scrollValue);
+    return true;
 }
 
 void KitTable::EnsureVisible(int row)

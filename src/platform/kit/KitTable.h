@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QTableView>
 #include <string>
-#include <string_view>
+#include <vector>
 
 // The kit's table control: columns of GBK texts with a title row, rows of uniform height, a row selection
 // that the program keeps itself, and the pointer events the program answers.
@@ -40,13 +40,16 @@ public:
     // Appends a row of empty cells; returns its number. The view lays it out at the next event-loop turn.
     int AppendRow();
     std::string CellText(int row, int column) const;
-    // The same text without a copy, valid until the table next changes: for reads over every row.
-    std::string_view CellTextView(int row, int column) const;
+    // The same text without a copy, for reading many cells; valid until the table next changes.
+    const std::string &CellTextRef(int row, int column) const;
     // With repaint false the change shows at the next Refresh (or any later repaint of the table).
     void SetCellText(int row, int column, std::string gbk, bool repaint = true);
     void DeleteRow(int row);
     void DeleteAllRows(); // rows only; the columns stay
     void DeleteSelectedRows();
+    // Puts the row that was at 0-based place order[k] at place k (row k + 1); every row comes back unselected and
+    // the view keeps its scroll position. False, changing nothing, when order is not a permutation of the rows.
+    bool ReorderRows(const std::vector<std::size_t> &order);
 
     void EnsureVisible(int row); // scrolls vertically only as far as needed
     void Refresh();              // repaints the whole table at the next event-loop turn

@@ -187,6 +187,43 @@ void KitTableModel::RemoveRowsByRanges(const std::vector<std::pair<int, int>> &r
     endResetModel();
 }
 
+bool KitTableModel::ReorderRows(const std::vector<std::size_t> &order)
+{
+    const auto rows = static_cast<std::size_t>(storedRows);
+    std::vector<char> seen(rows, 0);
+    if (order.size() != rows) {
+        return false;
+    }
+    for (std::size_t from : order) {
+        if (from >= rows || seen[from]) {
+            return false;
+        }
+        seen[from] = 1;
+    }
+    beginResetModel();
+    // In place, cycle by cycle, swapping whole rows: no second table is allocated, and no copy of a cell is left
+    // behind in freed memory.
+    const std::size_t width = columns.size();
+    std::vector<char> placed(rows, 0);
+    for (std::size_t start = 0; start < rows; ++start) {
+        std::size_t at = start;
+        while (!placed[at] && order[at] != start) {
+            std::swap_ranges(cells.begin() + static_cast<ptrdiff_t>(at * width),
+                             cells.begin() + static_cast<ptrdiff_t>((at + 1) * width),
+                             cells.begin() + static_cast<ptrdiff_t>(order[at] * width));
+            placed[at] = 1;
+            at = order[at];
+        }
+        placed[at] = 1;
+    }
+    selected.assign(rows, 0);
+    selectedCount = 0;
+    announcedRows = storedRows;
+    dirtyFirst = dirtyLast = -1;
+    endResetModel();
+    return true;
+}
+
 bool KitTableModel::IsRowSelected(int row) const
 {
     return IsRow(row) && selected[row - 1];

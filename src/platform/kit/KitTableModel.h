@@ -42,6 +42,9 @@ public:
     void DeleteRow(int row);
     void DeleteAllRows();
     void DeleteSelectedRows();
+    // Puts the row that was at 0-based place order[k] at place k, for every k; every row comes back unselected.
+    // order must be a permutation of 0..RowCount()-1; any other list changes nothing and gives false.
+    bool ReorderRows(const std::vector<std::size_t> &order);
 
     bool IsRowSelected(int row) const;
     void SetRowSelected(int row, bool selected); // other rows keep their state

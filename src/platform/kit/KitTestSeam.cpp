@@ -43,9 +43,9 @@ void SetNextAnswer(int answer)
     State().answers.push_back(answer);
 }
 
-void SetNextFileName(const std::string &gbkPath)
+void SetNextFileName(const std::string &path)
 {
-    State().fileNames.push_back(gbkPath);
+    State().fileNames.push_back(path);
 }
 
 const std::vector<ShownBox> &Shown()
@@ -101,6 +101,7 @@ std::optional<std::string> TakeNextFileName()
     }
     std::string name = names.front();
     names.pop_front();
+    State().answerTaken = true;
     return name;
 }
 

@@ -14,7 +14,14 @@ struct ShownBox
     int countdownButton = 0;
     int autoCloseMs = 0;
     int answer = 0;
-    bool scripted = false;     // it took a scripted answer
+    bool scripted = false; // it took a scripted answer
+    // A file dialog: its kind, filter (the kit's "caption|pattern" form), default extension and initial folder;
+    // the text is the chosen path ("" when cancelled).
+    enum class FileDialog { none, open, save };
+    FileDialog fileDialog = FileDialog::none;
+    std::string filter;
+    std::string defaultExtension;
+    std::string initialFolder;
     bool acknowledged = false; // the test said it expected it
 };
 
@@ -29,7 +36,8 @@ void Enable();
 void Disable(); // back to real boxes; clears the queues and the records
 bool IsEnabled();
 void SetNextAnswer(int answer);
-void SetNextFileName(const std::string &gbkPath);
+// The next file dialog's choice, a path as the file system names it; "" cancels the dialog.
+void SetNextFileName(const std::string &path);
 const std::vector<ShownBox> &Shown();
 void ClearShown(); // forgets the boxes shown so far: the test has seen them
 // Marks every shown box with this text as expected; false when none was shown.

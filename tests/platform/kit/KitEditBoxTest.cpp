@@ -173,6 +173,23 @@ TEST_F(KitEditBoxTest, MaxBytesCapsTypedAndPastedInputInGbkBytes)
     EXPECT_EQ(box->Text(), "abcde");
 }
 
+TEST_F(KitEditBoxTest, InputCutAtTheCapShowsAHintThatNamesIt)
+{
+    KitEditBox *box = MakeBox(QStringLiteral("box"));
+    box->SetMaxBytes(4);
+    ShowWindow();
+    if (KitBalloonTip *left = KitBalloonTip::Current()) {
+        left->close(); // from an earlier test
+    }
+    Type(box, QStringLiteral("abc"));
+    EXPECT_EQ(KitBalloonTip::Current(), nullptr);
+    Type(box, QStringLiteral("中")); // 3 + 2 bytes: refused whole, never split
+    EXPECT_EQ(box->Text(), "abc");
+    ASSERT_NE(KitBalloonTip::Current(), nullptr);
+    EXPECT_EQ(KitBalloonTip::Current()->Text(), QStringLiteral("最多4个字节（一个汉字占2个字节）"));
+    KitBalloonTip::Current()->close();
+}
+
 TEST_F(KitEditBoxTest, TabAndEnterGoToTheWindowAndTabDoesNotMoveTheFocusByItself)
 {
     for (bool multiLine : {false, true}) {

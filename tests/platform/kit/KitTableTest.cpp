@@ -197,6 +197,26 @@ TEST_F(KitTableTest, DeletingRowsKeepsColumnsAndOrder)
     EXPECT_EQ(table->CellText(1, 2), "");
 }
 
+TEST_F(KitTableTest, ReorderingMovesWholeRowsAndClearsTheSelection)
+{
+    AddRows(4);
+    table->SelectRow(2);
+    table->SelectRow(4);
+    ASSERT_TRUE(table->ReorderRows({3, 0, 2, 1}));
+    EXPECT_EQ(ColumnTexts(1), (std::vector<std::string>{"4-1", "1-1", "3-1", "2-1"}));
+    EXPECT_EQ(ColumnTexts(10), (std::vector<std::string>{"4-10", "1-10", "3-10", "2-10"}));
+    EXPECT_EQ(table->SelectedRowCount(), 0);
+    EXPECT_FALSE(table->IsRowSelected(1));
+    EXPECT_EQ(table->model()->rowCount(), 4);
+
+    // Anything but a permutation of the rows changes nothing.
+    const std::vector<std::vector<std::size_t>> refused = {{0, 1, 2}, {0, 1, 2, 2}, {0, 1, 2, 4}, {0, 1, 2, 3, 4}};
+    for (const auto &order : refused) {
+        EXPECT_FALSE(table->ReorderRows(order));
+        EXPECT_EQ(ColumnTexts(1), (std::vector<std::string>{"4-1", "1-1", "3-1", "2-1"}));
+    }
+}
+
 TEST_F(KitTableTest, DeletingSelectedRowsInFewAndManyStretches)
 {
     struct Case

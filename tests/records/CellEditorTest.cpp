@@ -1,0 +1,302 @@
+#include "records/CellEditor.h"
+
+#include "SignedInFixture.h"
+#include "platform/kit/KitBalloonTip.h"
+
+#include <QCursor>
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace {
+
+class CellEditorTest : public SignedInFixture
+{
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        SignInWith({Entry("a", "QQ"), Entry("b", "QQ"), Entry("c", "QQ")});
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    }
+
+    QWidget *EditorWidget() { return CellEditorBox()->Editor(); }
+    void Type(const QString &text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(EditorWidget(), QString(c));
+            } else {
+                QTest::sendKeyEvent(QTest::Click, EditorWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    // The cell the editor stands over: its rectangle in the window must be the cell's.
+    QRect CellInWindow(int row, int column) const { return Table()->CellRect(row, column).translated(Table()->pos()); }
+};
+
+TEST_F(CellEditorTest, DoubleClickOpensTheEditorOverTheCellCopiesItAndCounts)
+{
+    const struct
+    {
+        const char *name;
+        int column;
+        bool secret;
+    } cases[] = {{"Account", 3, false}, {"Password", 4, true}, {"Address", 9, false}};
+    for (const auto &c : cases) {
+        services.clipboardWrites.clear();
+        const int before = state->changeCount;
+        const std::string text = Table()->CellText(2, c.column);
+        DoubleClickCell(2, c.column);
+        KitEditBox *editor = CellEditorBox();
+        EXPECT_TRUE(editor->isVisible()) << c.name;
+        EXPECT_EQ(editor->Text(), text) << c.name;
+        EXPECT_EQ(editor->geometry(), CellInWindow(2, c.column)) << c.name;
+        EXPECT_TRUE(EditorWidget()->hasFocus()) << c.name;
+        EXPECT_EQ(state->changeCount, before + 1) << c.name;
+        ASSERT_EQ(services.clipboardWrites.size(), 1u) << c.name;
+        EXPECT_EQ(services.clipboardWrites[0].text, text) << c.name;
+        EXPECT_EQ(services.clipboardWrites[0].secret, c.secret) << c.name;
+        ASSERT_NE(KitBalloonTip::Current(), nullptr) << c.name;
+        EXPECT_EQ(KitBalloonTip::Current()->Text(), QStringLiteral("已复制到剪贴板")) << c.name;
+        KitBalloonTip::Current()->close();
+    }
+}
+
+TEST_F(CellEditorTest, EmptyTextsAndTextsWithASpaceAreNotCopied)
+{
+    for (const char *text : {"", "  ", "a b"}) {
+        Table()->SetCellText(1, 5, text);
+        services.clipboardWrites.clear();
+        DoubleClickCell(1, 5);
+        EXPECT_TRUE(CellEditorBox()->isVisible());
+        EXPECT_EQ(CellEditorBox()->Text(), text);
+        EXPECT_TRUE(services.clipboardWrites.empty()) << "[" << text << "]";
+    }
+}
+
+TEST_F(CellEditorTest, TypingWritesAtOnceEscRestoresEnterKeeps)
+{
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        std::string cellAfter;
+    } cases[] = {{"Esc", Qt::Key_Escape, "b2"}, {"Enter", Qt::Key_Return, "b2xy"}};
+    for (const auto &c : cases) {
+        Table()->SetCellText(2, 3, "b2");
+        DoubleClickCell(2, 3);
+        const int count = state->changeCount;
+        QTest::keyClick(EditorWidget(), Qt::Key_End);
+        Type(QStringLiteral("xy"));
+        EXPECT_EQ(Table()->CellText(2, 3), "b2xy") << c.name;
+        QTest::keyClick(EditorWidget(), c.key);
+        EXPECT_EQ(Table()->CellText(2, 3), c.cellAfter) << c.name;
+        EXPECT_FALSE(CellEditorBox()->isVisible()) << c.name;
+        EXPECT_EQ(state->changeCount, count) << c.name;
+    }
+}
+
+// A value never outgrows its field: typing stops at the field's width in GBK bytes, never splitting a character.
+TEST_F(CellEditorTest, TypingStopsAtTheFieldWidth)
+{
+    const struct
+    {
+        int column;
+        int width;
+    } fields[] = {{2, 30}, {3, 20}, {4, 30}, {9, 100}};
+    for (const auto &f : fields) {
+        Table()->SetCellText(1, f.column, std::string(static_cast<std::size_t>(f.width - 1), 'x'));
+        DoubleClickCell(1, f.column);
+        QTest::keyClick(EditorWidget(), Qt::Key_End);
+        Type(QStringLiteral("中"));
+        EXPECT_EQ(Table()->CellText(1, f.column).size(), static_cast<std::size_t>(f.width - 1)) << f.column;
+        Type(QStringLiteral("zz"));
+        EXPECT_EQ(Table()->CellText(1, f.column), std::string(static_cast<std::size_t>(f.width - 1), 'x') + "z")
+            << f.column;
+        QTest::keyClick(EditorWidget(), Qt::Key_Return);
+    }
+}
+
+TEST_F(CellEditorTest, MovesWrapOpenTheEditorAndClearTheSelection)
+{
+    DoubleClickCell(2, 3);
+    Type(QStringLiteral("!"));
+    Table()->SelectRow(1);
+    Table()->SelectRow(3);
+    CellEditor *editing = Main()->Editing();
+
+    editing->MoveEditorRight();
+    EXPECT_EQ(Table()->SelectedRowCount(), 0);
+    EXPECT_EQ(CellEditorBox()->geometry(), CellInWindow(2, 4));
+    EXPECT_EQ(CellEditorBox()->Text(), "b3");
+    Type(QStringLiteral("?"));
+    QTest::keyClick(EditorWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Table()->CellText(2, 4), "b3");  // what it had when the editor arrived
+    EXPECT_EQ(Table()->CellText(2, 3), "b2!"); // the cell left keeps what was typed
+
+    const struct
+    {
+        void (CellEditor::*move)();
+        int row;
+        int column;
+    } steps[] = {
+        {&CellEditor::MoveEditorDown, 3, 4},  {&CellEditor::MoveEditorDown, 1, 4}, {&CellEditor::MoveEditorUp, 3, 4},
+        {&CellEditor::MoveEditorLeft, 3, 3},  {&CellEditor::MoveEditorLeft, 3, 2}, {&CellEditor::MoveEditorLeft, 3, 9},
+        {&CellEditor::MoveEditorRight, 3, 2},
+    };
+    for (const auto &step : steps) {
+        const int count = state->changeCount;
+        (editing->*step.move)();
+        EXPECT_EQ(state->currentRow, step.row);
+        EXPECT_EQ(state->currentColumn, step.column);
+        EXPECT_TRUE(CellEditorBox()->isVisible());
+        EXPECT_EQ(CellEditorBox()->geometry(), CellInWindow(step.row, step.column));
+        EXPECT_EQ(CellEditorBox()->Text(), Table()->CellText(step.row, step.column));
+        EXPECT_EQ(state->changeCount, count + 1);
+    }
+}
+
+// Before any cell was chosen, and after Up from the title row, no move opens the editor anywhere.
+TEST_F(CellEditorTest, MovesWithoutACellOpenNothing)
+{
+    CellEditor *editing = Main()->Editing();
+    // Before any cell was chosen the column is 0: Down changes the row but opens nothing.
+    state->currentRow = 0;
+    state->currentColumn = 0;
+    editing->MoveEditorDown();
+    EXPECT_EQ(state->currentRow, 1);
+    EXPECT_FALSE(CellEditorBox()->isVisible());
+
+    // Up from the title row leaves no current cell; no move acts until the table is pressed again.
+    state->currentRow = 0;
+    state->currentColumn = 3;
+    for (void (CellEditor::*move)() : {&CellEditor::MoveEditorUp, &CellEditor::MoveEditorDown,
+                                       &CellEditor::MoveEditorLeft, &CellEditor::MoveEditorRight}) {
+        (editing->*move)();
+        EXPECT_EQ(state->currentRow, -1);
+        EXPECT_FALSE(CellEditorBox()->isVisible());
+    }
+    EXPECT_EQ(state->changeCount, 0);
+    PressCell(2, 3);
+    editing->MoveEditorDown();
+    EXPECT_TRUE(CellEditorBox()->isVisible());
+    EXPECT_EQ(state->currentRow, 3);
+}
+
+TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
+{
+    const struct
+    {
+        const char *name;
+        int row;
+        bool ctrl;
+        std::vector<int> selected;
+    } steps[] = {
+        {"PressSelectsOnlyIt", 2, false, {2}},  {"CtrlAdds", 3, true, {2, 3}},
+        {"PressAgainUnselects", 3, false, {2}}, {"PressAnotherAlone", 1, false, {1}},
+        {"CtrlAddsAgain", 3, true, {1, 3}},     {"CtrlPressUnselects", 1, true, {3}},
+    };
+    for (const auto &step : steps) {
+        if (step.ctrl) {
+            QTest::keyPress(Main(), Qt::Key_Control);
+        }
+        PressCell(step.row, 5);
+        QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(step.row, 5));
+        if (step.ctrl) {
+            QTest::keyRelease(Main(), Qt::Key_Control);
+        }
+        EXPECT_EQ(SelectedRows(), step.selected) << step.name;
+        EXPECT_EQ(state->currentRow, step.row) << step.name;
+        EXPECT_FALSE(state->listMouseDown) << step.name;
+    }
+}
+
+TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
+{
+    Click("按钮EX1新建"); // a fourth row
+    QTest::keyPress(Main(), Qt::Key_Control);
+    PressCell(2, 5);
+    EXPECT_TRUE(state->listMouseDown);
+    QTest::mouseMove(Table()->viewport(), CellCentre(3, 5));
+    QTest::mouseMove(Table()->viewport(), CellCentre(4, 5));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4}));
+    QTest::mouseMove(Table()->viewport(), CellCentre(3, 5));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
+    QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 5));
+    QTest::keyRelease(Main(), Qt::Key_Control);
+    EXPECT_FALSE(state->listMouseDown);
+}
+
+TEST_F(CellEditorTest, PressOnTheTitleRowOnlySetsTheCurrentCell)
+{
+    Table()->SelectRow(2);
+    QTest::mouseClick(Table()->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Table()->horizontalHeader()->sectionViewportPosition(4) + 5, 5));
+    Settle();
+    EXPECT_EQ(state->currentRow, 0);
+    EXPECT_EQ(state->currentColumn, 5);
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2}));
+    EXPECT_FALSE(CellEditorBox()->isVisible());
+}
+
+TEST_F(CellEditorTest, LinkClickCopiesTheAccountCountsDownThenOpensTheAddress)
+{
+    Table()->SetCellText(2, 9, "/usr/bin/qq");
+    ClickCell(2, 10);
+    ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+    const ShownBox &box = KitTestSeam::Shown()[0];
+    EXPECT_EQ(box.title, Gbk("提示 :"));
+    EXPECT_EQ(box.buttons, (std::vector<std::string>{Gbk("确定")}));
+    EXPECT_EQ(box.countdownButton, 1);
+    EXPECT_EQ(box.autoCloseMs, 1000);
+    EXPECT_TRUE(BoxShownWith("账号已经放入剪辑版，可直接黏贴，如果打不开网址，请检查网址是否错误"));
+    ASSERT_EQ(services.clipboardWrites.size(), 1u);
+    EXPECT_EQ(services.clipboardWrites[0].text, "b2");
+    EXPECT_FALSE(services.clipboardWrites[0].secret);
+    EXPECT_EQ(services.openedAddresses, (std::vector<std::string>{"/usr/bin/qq"}));
+    EXPECT_EQ(state->changeCount, 0);
+}
+
+// Every commit over an address cell looks for the keywords: each keystroke, and Enter once more.
+TEST_F(CellEditorTest, KeywordsInTheAddressColumnBecomeTheirPage)
+{
+    const struct
+    {
+        const char *name;
+        int column;
+        const char *typed;
+        const char *cellAfter;
+        int replacements; // each adds 1 to the change count
+    } cases[] = {
+        {"Baidu", 9, "baidu", "https://passport.baidu.com/v2/?login", 2}, // at "u", then at Enter
+        {"CapitalStays", 9, "Baidu", "Baidu", 0},
+        {"OtherColumnIgnored", 3, "baidu", "baidu", 0},
+        {"QqProgramStays", 9, "qq.exe", "qq.exe", 4},                         // "qq" to "qq.ex" hit; "exe" stops it
+        {"TaobaoAndWeiboGiveWeibo", 9, "taobaoweibo", "http://weibo.com", 7}, // "taobao" .. "taobaoweib", then weibo
+    };
+    for (const auto &c : cases) {
+        Table()->SetCellText(1, c.column, "");
+        DoubleClickCell(1, c.column);
+        const int count = state->changeCount;
+        Type(QString::fromUtf8(c.typed));
+        QTest::keyClick(EditorWidget(), Qt::Key_Return);
+        EXPECT_EQ(Table()->CellText(1, c.column), c.cellAfter) << c.name;
+        EXPECT_EQ(state->changeCount, count + c.replacements) << c.name;
+    }
+}
+
+TEST_F(CellEditorTest, ScrollingHidesTheEditorOnlyWhenItHasNoFocus)
+{
+    for (int i = 0; i < 30; ++i) {
+        Click("按钮EX1新建");
+    }
+    DoubleClickCell(1, 3);
+    Table()->verticalScrollBar()->setValue(60);
+    EXPECT_TRUE(CellEditorBox()->isVisible());
+    Table()->setFocus();
+    Table()->verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(CellEditorBox()->isVisible());
+}
+
+} // namespace
