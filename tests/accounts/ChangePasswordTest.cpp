@@ -123,6 +123,7 @@ TEST_F(ChangePasswordTest, AChangeThenASaveThenTheNewPasswordSignsIn)
     // A save in the same sign-in writes under the new key.
     KitTable *table = Main()->Table();
     table->SetCellText(table->AppendRow(), 2, "bank");
+    KitTestSeam::SetNextAnswer(1); // "确认保存"
     ASSERT_TRUE(Main()->SaveTable());
     EXPECT_TRUE(BoxShownWith("保存成功"));
     EXPECT_EQ(EntryUnder("newpass1"), "bank");

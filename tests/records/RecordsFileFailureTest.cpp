@@ -61,6 +61,7 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
     {
         FileSizeLimit limit(0);
         ASSERT_TRUE(limit.IsActive());
+        KitTestSeam::SetNextAnswer(1); // "确认保存"
         saved = Main()->SaveTable();
     }
     EXPECT_FALSE(saved);
@@ -73,6 +74,7 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
     EXPECT_EQ(state->changeCount, 1);
 
     KitTestSeam::ClearShown();
+    KitTestSeam::SetNextAnswer(1); // "确认保存"
     EXPECT_TRUE(Main()->SaveTable());
     EXPECT_TRUE(BoxShownWith("保存成功"));
     EXPECT_EQ(state->changeCount, 0);
@@ -151,6 +153,7 @@ TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
     AddRow("three");
     ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordsPath())));
     KitTestSeam::ClearShown();
+    KitTestSeam::SetNextAnswer(1); // "确认保存"
     EXPECT_TRUE(Main()->SaveTable());
     EXPECT_TRUE(BoxShownWith("保存成功"));
     const RecordsLoad load = LoadRecordRows(*state);
