@@ -10,6 +10,7 @@
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMake.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitPopupMenu.h"
 #include "platform/kit/KitTable.h"
@@ -23,22 +24,6 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-
-namespace {
-
-template <std::size_t N, std::size_t M>
-KitButton *MakeButton(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
-{
-    return new KitButton(parent, QString::fromUtf8(name), Gbk(caption), place);
-}
-
-template <std::size_t N, std::size_t M>
-KitLabel *MakeLabel(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
-{
-    return new KitLabel(parent, QString::fromUtf8(name), Gbk(caption), place);
-}
-
-} // namespace
 
 MainWindow::MainWindow(AppState &state, Navigator &navigator)
     : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator),

@@ -7,6 +7,7 @@
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitLabel.h"
+#include "platform/kit/KitMake.h"
 #include "platform/kit/KitMessageBox.h"
 #include "settings/PasswordGroup.h"
 #include "settings/SettingsResources.h"
@@ -17,18 +18,6 @@
 #include <QStackedWidget>
 
 namespace {
-
-template <std::size_t N, std::size_t M>
-KitButton *MakeButton(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
-{
-    return new KitButton(parent, QString::fromUtf8(name), Gbk(caption), place);
-}
-
-template <std::size_t N, std::size_t M>
-KitLabel *MakeLabel(QWidget *parent, const char (&name)[N], const char (&caption)[M], const QRect &place)
-{
-    return new KitLabel(parent, QString::fromUtf8(name), Gbk(caption), place);
-}
 
 QWidget *MakePage(const char *name)
 {
