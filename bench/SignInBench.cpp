@@ -1,6 +1,7 @@
 // Start to the sign-in window, sign-in to the filled table, and a save, on a folder made for each figure.
 #include "accounts/SignInWindow.h"
 #include "app/Program.h"
+#include "app/ProgramEntry.h"
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
 #include "core/Paths.h"
@@ -15,7 +16,6 @@
 #include "text/Encoding.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -57,16 +57,7 @@ struct PreparedFolder
 
     void CloseWindows()
     {
-        // Pop-up menus are top-level widgets with a parent window, which deletes them itself.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            windows.emplace_back(window);
-        }
-        for (const QPointer<QWidget> &window : windows) {
-            if (window && !window->parent()) {
-                delete window.data();
-            }
-        }
+        DeleteRemainingWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -3,7 +3,9 @@
 #include "app/Program.h"
 #include "core/AppState.h"
 #include "core/Environment.h"
+#include "core/HotKeyRegistry.h"
 #include "core/SessionSecrets.h"
+#include "platform/input/InputBackends.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitSkin.h"
 #include "platform/net/CurlWebClient.h"
@@ -12,6 +14,22 @@
 #include "text/SystemMessage.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+void DeleteRemainingWindows()
+{
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        windows.emplace_back(window);
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        if (window && !window->parent()) {
+            delete window.data();
+        }
+    }
+}
 
 int ProgramEntry(int argc, char **argv)
 {
@@ -31,12 +49,19 @@ int ProgramEntry(int argc, char **argv)
         state.services = &services;
         CurlWebClient web;
         state.web = &web;
+        const std::unique_ptr<GlobalHotKeys> hotKeys = CreateGlobalHotKeys();
+        state.hotKeys = hotKeys.get();
+        HotKeyRegistry ownHotKeys(*hotKeys);
+        state.ownHotKeys = &ownHotKeys;
+        const std::unique_ptr<KeyPresser> keys = CreateKeyPresser();
+        state.keys = keys.get();
         Program program(state, [] {
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
         program.Start();
         exitCode = QApplication::exec();
+        DeleteRemainingWindows();
         RecordDb::CloseAll();
         WipeSessionSecrets(state);
     }

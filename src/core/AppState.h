@@ -3,10 +3,14 @@
 #include "core/RecordsSearch.h"
 
 #include <QDateTime>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+class GlobalHotKeys;
+class HotKeyRegistry;
+class KeyPresser;
 class SystemServices;
 class WebClient;
 
@@ -22,6 +26,10 @@ struct AppState
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     SystemServices *services = nullptr;
     WebClient *web = nullptr;
+    // The desktop's global hot keys, its simulated key presses, and the program's own list of hot keys on them.
+    GlobalHotKeys *hotKeys = nullptr;
+    KeyPresser *keys = nullptr;
+    HotKeyRegistry *ownHotKeys = nullptr;
 
     // The web pages of the update check and the visit counter.
     std::string sharePageUrl;
@@ -50,6 +58,10 @@ struct AppState
     bool listMouseDown = false;
     std::string cellTextBeforeEdit;
     std::string keywordPageAddress;
+    // The ids of the main window's Ctrl+Up, Ctrl+Down, Ctrl+Left and Ctrl+Right hot keys, in this order (0 where the
+    // key could not be registered), and whether Ctrl+Q's auto-fill is running.
+    std::array<int, 4> arrowHotKeyIds{};
+    bool autoFillRunning = false;
     // The records file of this sign-in could not be opened: nothing may be saved over it.
     bool recordsUnreadable = false;
 

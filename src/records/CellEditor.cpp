@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <array>
 
 namespace {
 
@@ -208,4 +209,15 @@ void CellEditor::MoveEditorLeft()
 void CellEditor::MoveEditorRight()
 {
     Move(EditorMove::right);
+}
+
+void CellEditor::OnArrowHotKey(int id)
+{
+    constexpr std::array<EditorMove, 4> moves = {EditorMove::up, EditorMove::down, EditorMove::left, EditorMove::right};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (id != 0 && id == state.arrowHotKeyIds[i]) {
+            Move(moves[i]);
+            return;
+        }
+    }
 }

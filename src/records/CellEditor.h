@@ -28,6 +28,8 @@ public:
     void MoveEditorDown();
     void MoveEditorLeft();
     void MoveEditorRight();
+    // The feedback of the Ctrl+arrow hot keys: the id of the pressed one picks the move.
+    void OnArrowHotKey(int id);
 
 private slots:
     void OnCellPressed(int row, int column);

@@ -1,11 +1,16 @@
 #include "records/MainWindow.h"
 
 #include "core/AppState.h"
+#include "core/AutoFill.h"
+#include "core/Docking.h"
+#include "core/HotKeyRegistry.h"
 #include "core/Navigator.h"
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "core/UpdateCheck.h"
+#include "platform/input/HotKeyFacility.h"
+#include "platform/input/VirtualKey.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
@@ -15,6 +20,7 @@
 #include "platform/kit/KitPopupMenu.h"
 #include "platform/kit/KitTable.h"
 #include "platform/net/WorkerWait.h"
+#include "platform/system/SystemServices.h"
 #include "platform/system/Waits.h"
 #include "records/CellEditor.h"
 #include "records/RecordsTable.h"
@@ -24,6 +30,15 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+// Ctrl+Q's id on the program's own hot-key list.
+constexpr int autoFillHotKeyId = 1;
+constexpr int dockIntervalMs = 100;
+
+} // namespace
 
 MainWindow::MainWindow(AppState &state, Navigator &navigator)
     : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator),
@@ -50,7 +65,7 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       commands(new TableCommands(
           state, {this, table, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
       editing(new CellEditor(state, this, table, cellEditor)),
-      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox))
+      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox)), dockTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     settingsCaptionButton = AddCaptionButton(Gbk("设置"));
@@ -68,12 +83,22 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
     connect(importButton, &QPushButton::clicked, transfer, &RecordsTransfer::OnImportClicked);
     connect(table, &KitTable::contextMenuRequested, this,
             [this](int, int, const QPoint &globalPos) { PopUpRowMenu(globalPos); });
+    dockTimer->setInterval(dockIntervalMs);
+    connect(dockTimer, &QTimer::timeout, this, &MainWindow::DockAtScreenEdge);
+}
+
+// A window destroyed without its close or sign-out (the program's end) still gives its keys back, Ctrl+Q first:
+// the program's own list sits in front of the Ctrl+arrow keys.
+MainWindow::~MainWindow()
+{
+    ReleaseHotKeys();
 }
 
 void MainWindow::Create()
 {
     move(50, 50);
     show();
+    dockTimer->start();
     PlayEffect(-6);
     navigator.Hide(WindowId::SignIn);
     // Showing the splash handles pending events (Qt does so for splash screens), as the pause below does: the user
@@ -105,8 +130,91 @@ void MainWindow::Create()
     if (!self || leaving) {
         return;
     }
+    RegisterArrowHotKeys();
     navigator.OfferVisitCounts(totalVisitsLabel->Caption(), todayVisitsLabel->Caption());
+    RegisterAutoFillHotKey();
     navigator.Destroy(WindowId::SignIn);
+}
+
+// The Ctrl+arrow keys move the cell editor; an id of 0 stays where a key could not be had.
+void MainWindow::RegisterArrowHotKeys()
+{
+    if (!state.hotKeys) {
+        return;
+    }
+    arrowHotKeys = std::make_unique<HotKeyFacility>(*state.hotKeys);
+    arrowHotKeys->SetFeedback([moves = QPointer<CellEditor>(editing)](int id) {
+        if (moves) {
+            moves->OnArrowHotKey(id);
+        }
+    });
+    constexpr std::array<int, 4> arrows = {VirtualKey::Up, VirtualKey::Down, VirtualKey::Left, VirtualKey::Right};
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        state.arrowHotKeyIds[i] = arrowHotKeys->Register(HotKeyModifier::Ctrl, arrows[i]);
+    }
+}
+
+// Ctrl+Q goes on the program's own list, in front of the Ctrl+arrow keys. A key another program holds leaves
+// Ctrl+Q without effect; nothing is said about it.
+void MainWindow::RegisterAutoFillHotKey()
+{
+    if (!state.ownHotKeys) {
+        return;
+    }
+    holdsOwnHotKeys = true;
+    state.ownHotKeys->Register(
+        HotKeyModifier::Ctrl, VirtualKey::Q,
+        [self = QPointer<MainWindow>(this)](int) {
+            if (self) {
+                self->OnAutoFillHotKey();
+            }
+        },
+        autoFillHotKeyId);
+}
+
+void MainWindow::ReleaseHotKeys()
+{
+    if (holdsOwnHotKeys && state.ownHotKeys) {
+        state.ownHotKeys->Release();
+    }
+    holdsOwnHotKeys = false;
+    arrowHotKeys.reset();
+}
+
+void MainWindow::OnAutoFillHotKey()
+{
+    if (!state.keys || leaving) {
+        return;
+    }
+    // The fill handles events between its steps: this window may be signed out or closed meanwhile, and then no
+    // password of it leaves any more.
+    AppState &shared = state;
+    AutoFillCurrentRow(state, *state.keys,
+                       [self = QPointer<MainWindow>(this), &shared](int column) -> std::optional<std::string> {
+                           if (!self || self->leaving) {
+                               return std::nullopt;
+                           }
+                           return self->table->CellText(shared.currentRow, column);
+                       });
+}
+
+void MainWindow::DockAtScreenEdge()
+{
+    if (!state.services) {
+        return;
+    }
+    const int screenWidth = state.services->PrimaryScreenWidth();
+    if (screenWidth <= 0) {
+        return; // no screen to dock at
+    }
+    const DockingStep step =
+        ::DockAtScreenEdge({frameGeometry(), state.services->PointerPosition(), screenWidth, cellEditor->hasFocus()});
+    if (step.moveTo) {
+        move(*step.moveTo);
+    }
+    if (step.alwaysOnTop) {
+        SetAlwaysOnTop(*step.alwaysOnTop);
+    }
 }
 
 // With a working connection: the visit counts, then the automatic update check. Both read the network while the
@@ -199,6 +307,7 @@ bool MainWindow::CanClose()
     const bool mayClose = AskToSaveChanges();
     if (self && mayClose) {
         leaving = true;
+        ReleaseHotKeys();
     }
     return mayClose;
 }
@@ -254,6 +363,8 @@ void MainWindow::OnSignOutClicked()
         KitMessageBox::Show(this, Gbk("提示 :"), Gbk("无法写入配置文件，下次启动仍会自动登录"), {Gbk("确认")});
     }
     WipeSessionSecrets(state);
+    // Before the sign-in window comes: a sign-in it made at once would register its own keys.
+    ReleaseHotKeys();
     QPointer<MainWindow> self(this);
     navigator.Load(WindowId::SignIn);
     if (!self) {

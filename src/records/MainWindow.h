@@ -2,6 +2,8 @@
 
 #include "platform/kit/KitWindow.h"
 
+#include <memory>
+
 struct AppState;
 class Navigator;
 class KitButton;
@@ -11,6 +13,8 @@ class KitLabel;
 class KitPopupMenu;
 class KitTable;
 class CellEditor;
+class HotKeyFacility;
+class QTimer;
 class RecordsTransfer;
 class TableCommands;
 
@@ -21,6 +25,7 @@ class MainWindow : public KitWindow
     Q_OBJECT
 public:
     MainWindow(AppState &state, Navigator &navigator);
+    ~MainWindow() override;
 
     // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.
     void Create();
@@ -33,6 +38,11 @@ public:
     TableCommands *Commands() const { return commands; }
     // The cell editor's routines, the Ctrl+arrow moves among them.
     CellEditor *Editing() const { return editing; }
+
+    // One step of the screen-edge docking; the window's 100 ms timer runs it.
+    void DockAtScreenEdge();
+    // Ctrl+Q: fills the current row's account and password into the program that has the keyboard focus.
+    void OnAutoFillHotKey();
 
 protected:
     bool CanClose() override;
@@ -52,6 +62,10 @@ private:
     void PopUpRowMenu(const QPoint &globalPos);
     // The close question when there are unsaved changes; true when the window may go.
     bool AskToSaveChanges();
+    void RegisterArrowHotKeys();
+    void RegisterAutoFillHotKey();
+    // Takes back Ctrl+Q from the program's own list and the Ctrl+arrow keys that end with the window.
+    void ReleaseHotKeys();
 
     AppState &state;
     Navigator &navigator;
@@ -59,6 +73,8 @@ private:
     KitPopupMenu *rowMenu = nullptr;
     KitPopupMenu *maskedRowMenu = nullptr;
     int settingsCaptionButton = 0; // the frame's caption button that shows the settings window
+    std::unique_ptr<HotKeyFacility> arrowHotKeys;
+    bool holdsOwnHotKeys = false; // Ctrl+Q was put on the program's own list by this window and not yet released
     KitTable *table;
     KitEditBox *cellEditor;
     KitButton *exportButton;
@@ -80,4 +96,5 @@ private:
     TableCommands *commands;
     CellEditor *editing;
     RecordsTransfer *transfer;
+    QTimer *dockTimer;
 };

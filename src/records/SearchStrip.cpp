@@ -15,7 +15,6 @@
 
 #include <QEvent>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -152,7 +151,7 @@ void SearchStrip::OnMainGotFocus()
         show();
     }
     if (isVisible()) {
-        SetOnTop(true);
+        SetAlwaysOnTop(true);
     }
 }
 
@@ -161,7 +160,7 @@ void SearchStrip::OnMainLostFocus()
     if (!isVisible()) {
         return;
     }
-    SetOnTop(false);
+    SetAlwaysOnTop(false);
     if (!isActiveWindow() && !navigator.IsShown(WindowId::Settings)) {
         hide();
         hiddenByMain = true;
@@ -196,21 +195,7 @@ void SearchStrip::OnTick()
     if (mainWindow && mainWindow->isActiveWindow()) {
         tabLabel->show();
     } else {
-        SetOnTop(false);
-    }
-}
-
-void SearchStrip::SetOnTop(bool on)
-{
-    if (on == IsAlwaysOnTop()) {
-        return;
-    }
-    // Told to the window system directly: changing the widget's flags would hide and show the strip, taking the
-    // keyword box's focus or giving the strip a focus it should not take.
-    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
-    overrideWindowFlags(flags);
-    if (QWindow *handle = windowHandle()) {
-        handle->setFlags(flags);
+        SetAlwaysOnTop(false);
     }
 }
 

@@ -52,7 +52,6 @@ private:
     void OnMainMoved();
     void OnMainHidden();
     void OnMainPointerEntered();
-    void SetOnTop(bool on);
     void ShowStep(int row, int position);
     void ResetLabels();
     // A kit message box with the count-down "确认" that closes by itself after a second.

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/ProgramEntry.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/profile/Profile.h"
@@ -20,6 +21,10 @@ void AppFixture::SetUp()
     state->programFolder = folder.Path();
     state->executablePath = folder.File("Vodiviv");
     state->services = &services;
+    state->hotKeys = &hotKeys;
+    state->keys = &keys;
+    ownHotKeys = std::make_unique<HotKeyRegistry>(hotKeys);
+    state->ownHotKeys = ownHotKeys.get();
     state->now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
     program = std::make_unique<Program>(*state, [this] { ++quitCalls; });
     SetSystemMessageSink([this](const std::string &, const std::string &text) { systemMessages.push_back(text); });
@@ -34,18 +39,10 @@ void AppFixture::TearDown()
     for (const std::string &message : systemMessages) {
         ADD_FAILURE() << "unexpected system message: " << ConvertGbkToUtf8(message);
     }
-    // Pop-up menus are top-level widgets with a parent window, which deletes them itself.
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        windows.emplace_back(window);
-    }
-    for (const QPointer<QWidget> &window : windows) {
-        if (window && !window->parent()) {
-            delete window.data();
-        }
-    }
+    DeleteRemainingWindows();
     Settle();
     program.reset();
+    ownHotKeys.reset();
     state.reset();
     RecordDb::CloseAll();
     SetSystemMessageSink(nullptr);

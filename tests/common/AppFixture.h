@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "app/Program.h"
 #include "core/AppState.h"
+#include "core/HotKeyRegistry.h"
 #include "core/Paths.h"
+#include "platform/input/RecordingHotKeys.h"
+#include "platform/input/RecordingKeyPresser.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
 #include "text/Encoding.h"
@@ -13,8 +16,8 @@
 #include <memory>
 #include <string>
 
-// A fresh program-wide state on a temporary folder, with recorded services, scripted message boxes, recorded
-// system messages and a fixed clock (2026-12-14 05:10:59).
+// A fresh program-wide state on a temporary folder, with recorded services, hot keys and key presses, scripted
+// message boxes, recorded system messages and a fixed clock (2026-12-14 05:10:59).
 class AppFixture : public ::testing::Test
 {
 protected:
@@ -51,6 +54,9 @@ protected:
 
     TempFolder folder;
     RecordingServices services;
+    RecordingHotKeys hotKeys;
+    RecordingKeyPresser keys;
+    std::unique_ptr<HotKeyRegistry> ownHotKeys; // on hotKeys; goes in TearDown, after the windows
     std::unique_ptr<AppState> state;
     std::unique_ptr<Program> program;
     int quitCalls = 0;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -90,12 +91,12 @@ void KitWindow::SetAlwaysOnTop(bool on)
     if (on == IsAlwaysOnTop()) {
         return;
     }
-    // Changing the flags hides the window and may recreate its native window: code that needs the native handle
-    // afterwards must ask windowHandle()->winId() again instead of keeping an old winId().
-    bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible) {
-        show();
+    // Told to the window system directly: changing the widget's flags would hide the window and show it again,
+    // which takes the focus away and flickers (docking changes the flag while the user works).
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow *handle = windowHandle()) {
+        handle->setFlags(flags);
     }
 }
 

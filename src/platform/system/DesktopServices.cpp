@@ -5,11 +5,14 @@
 #include "text/Encoding.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,26 @@ QUrl WebUrl(const QString &address)
     return QUrl(hasScheme ? address : QStringLiteral("http://") + address, QUrl::TolerantMode);
 }
 
+// Clipboard data that notes when its text is read. Another program's paste reaches it too: on X11 the clipboard's
+// owner hands the text over on request, and Qt asks the data for it then.
+class WatchedMimeData : public QMimeData
+{
+public:
+    explicit WatchedMimeData(std::shared_ptr<bool> fetched) : fetched(std::move(fetched)) {}
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (mimeType.startsWith(QLatin1String("text/plain"))) {
+            *fetched = true;
+        }
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    std::shared_ptr<bool> fetched;
+};
+
 } // namespace
 
 bool DesktopServices::SetAutostart(const std::string &name, const std::string &data, bool remove)
@@ -40,13 +63,12 @@ void DesktopServices::SetClipboardText(const std::string &gbk, bool secret)
     if (!clipboard) {
         return;
     }
-    if (!secret) {
-        clipboard->setText(FromGbk(gbk));
-        return;
-    }
-    auto *data = new QMimeData;
+    textFetched = std::make_shared<bool>(false);
+    auto *data = new WatchedMimeData(textFetched);
     data->setText(FromGbk(gbk));
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    if (secret) {
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    }
     clipboard->setMimeData(data); // the clipboard owns it from here
 }
 
@@ -54,6 +76,22 @@ std::string DesktopServices::ClipboardText()
 {
     QClipboard *clipboard = Clipboard();
     return clipboard ? ToGbk(clipboard->text()) : std::string();
+}
+
+bool DesktopServices::ClipboardTextFetched()
+{
+    return *textFetched;
+}
+
+QPoint DesktopServices::PointerPosition()
+{
+    return QCursor::pos();
+}
+
+int DesktopServices::PrimaryScreenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
 }
 
 void DesktopServices::OpenAddress(const std::string &gbk)

@@ -10,11 +10,28 @@ void RecordingServices::SetClipboardText(const std::string &gbk, bool secret)
 {
     clipboardWrites.push_back({gbk, secret});
     clipboard = gbk;
+    clipboardFetched = false;
 }
 
 std::string RecordingServices::ClipboardText()
 {
+    clipboardFetched = true;
     return clipboard;
+}
+
+bool RecordingServices::ClipboardTextFetched()
+{
+    return clipboardFetched;
+}
+
+QPoint RecordingServices::PointerPosition()
+{
+    return pointer;
+}
+
+int RecordingServices::PrimaryScreenWidth()
+{
+    return screenWidth;
 }
 
 void RecordingServices::OpenAddress(const std::string &gbk)

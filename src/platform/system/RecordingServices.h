@@ -23,12 +23,19 @@ public:
 
     bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
     void SetClipboardText(const std::string &gbk, bool secret) override;
+    // Reading the clipboard counts as its text being fetched, as a paste would.
     std::string ClipboardText() override;
+    bool ClipboardTextFetched() override;
+    QPoint PointerPosition() override;
+    int PrimaryScreenWidth() override;
     void OpenAddress(const std::string &gbk) override;
 
     std::vector<AutostartCall> autostartCalls;
     std::vector<ClipboardWrite> clipboardWrites;
     std::vector<std::string> openedAddresses;
-    std::string clipboard;       // what ClipboardText gives; SetClipboardText replaces it
-    bool autostartResult = true; // what SetAutostart answers
+    std::string clipboard;         // what ClipboardText gives; SetClipboardText replaces it
+    bool clipboardFetched = false; // ClipboardText was called since the last SetClipboardText
+    QPoint pointer;                // what PointerPosition gives
+    int screenWidth = 1366;        // what PrimaryScreenWidth gives
+    bool autostartResult = true;   // what SetAutostart answers
 };

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,9 +93,13 @@ TEST_F(KitWindowTest, TitleAlwaysOnTopAndSizeAreKept)
 
     window.show();
     EXPECT_FALSE(window.IsAlwaysOnTop());
+    // The window system is told in place: the native window stays, and the window is never hidden meanwhile.
+    const QWindow *handle = window.windowHandle();
     window.SetAlwaysOnTop(true);
     EXPECT_TRUE(window.IsAlwaysOnTop());
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowHandle(), handle);
+    EXPECT_TRUE(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     window.SetAlwaysOnTop(false);
     EXPECT_FALSE(window.IsAlwaysOnTop());
     EXPECT_TRUE(window.isVisible());

@@ -4,9 +4,11 @@
 #include "text/Encoding.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QThread>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -51,6 +53,35 @@ TEST_F(DesktopClipboard, SecretTextCarriesThePasswordManagerHint)
     data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_FALSE(data->hasFormat(HintType));
+}
+
+// A paste reads the clipboard a moment after the keys went out; the auto-fill waits for that read before it puts
+// the next text there.
+TEST_F(DesktopClipboard, NotesWhenTheTextLastSetIsRead)
+{
+    for (bool secret : {false, true}) {
+        services.SetClipboardText("account", secret);
+        EXPECT_FALSE(services.ClipboardTextFetched());
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        data->data(HintType); // a clipboard manager's look at the hint is no paste
+        EXPECT_FALSE(services.ClipboardTextFetched());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("account"));
+        EXPECT_TRUE(services.ClipboardTextFetched());
+
+        services.SetClipboardText("password", secret);
+        EXPECT_FALSE(services.ClipboardTextFetched());
+    }
+}
+
+TEST(DesktopPointer, ReportsThePointerAndThePrimaryScreen)
+{
+    DesktopServices services;
+    QCursor::setPos(40, 30);
+    EXPECT_EQ(services.PointerPosition(), QCursor::pos());
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_EQ(services.PrimaryScreenWidth(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_GT(services.PrimaryScreenWidth(), 0);
 }
 
 TEST(DesktopOpenAddress, StartsAProgramDirectlyWithoutAShell)

@@ -31,4 +31,17 @@ TEST(Waits, PlainSleepBlocksWithoutProcessingEvents)
     EXPECT_TRUE(fired);
 }
 
+TEST(Waits, WaitUntilEndsWhenDoneOrAtTheLimit)
+{
+    bool done = false;
+    QTimer::singleShot(20, [&] { done = true; });
+    EXPECT_TRUE(WaitProcessingEventsUntil([&] { return done; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(WaitProcessingEventsUntil([] { return false; }, 40));
+    EXPECT_GE(clock.elapsed(), 40);
+    EXPECT_TRUE(WaitProcessingEventsUntil([] { return true; }, 0));
+}
+
 } // namespace
