@@ -10,11 +10,13 @@ source scripts/sanitizer-build.sh
 
 Step() { printf '\n== %s (%dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 
-# Offscreen tests in parallel; x11 tests one at a time on a virtual display of their own (they grab global keys).
+# Offscreen tests in parallel; x11 tests one at a time on a virtual display of their own (they grab global keys and
+# move the focus), under a window manager as on a desktop.
 RunTests()
 {
     (cd "$1" && ctest --output-on-failure -j "$jobs" -LE x11)
-    (cd "$1" && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -L x11)
+    (cd "$1" && xvfb-run -a -s "-screen 0 1280x800x24" bash "$root/scripts/x11-session.sh" \
+        ctest --output-on-failure -L x11)
 }
 
 # Every benchmark program, each family once on its smallest size: a family's instances are listed as

@@ -163,6 +163,62 @@ void SecondXClient::SetLocks(bool capsLock, bool numLock)
     XSync(display, False);
 }
 
+void SecondXClient::MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(connection->display, 0, x, y, CurrentTime);
+    XSync(connection->display, False);
+}
+
+bool SecondXClient::PointerPosition(int &x, int &y)
+{
+    Window root = 0;
+    Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int state = 0;
+    Display *display = connection->display;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &state);
+}
+
+std::string SecondXClient::FocusedWindowName()
+{
+    Display *display = connection->display;
+    Window window = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &window, &revertTo);
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    // The focus may sit on a child of the top-level window: walk up until a window carries a name.
+    while (window != None && window != PointerRoot && window != DefaultRootWindow(display)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            std::string name(reinterpret_cast<const char *>(data), count);
+            XFree(data);
+            if (type == utf8) {
+                return name;
+            }
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &childCount)) {
+            break;
+        }
+        if (children) {
+            XFree(children);
+        }
+        window = parent;
+    }
+    return {};
+}
+
 std::uintptr_t SecondXClient::CurrentErrorHandler()
 {
     const XErrorHandler current = XSetErrorHandler(nullptr);

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Another X client beside the program: its own connection to the display, for grabbing keys the way another
-// program would, typing through XTest, and reading the keyboard's state. Its interface keeps Xlib's headers
-// out of the tests.
+// program would, typing and moving the pointer through XTest, and reading the keyboard's and the pointer's state. Its
+// interface keeps Xlib's headers out of the tests.
 class SecondXClient
 {
 public:
@@ -32,6 +33,13 @@ public:
 
     // Toggles CapsLock and NumLock through XTest until their state is as asked.
     void SetLocks(bool capsLock, bool numLock);
+
+    // Moves the pointer through XTest to a point of screen 0, as the user's mouse would.
+    void MovePointer(int x, int y);
+    // Where the pointer is on the root window; false when the server did not say.
+    bool PointerPosition(int &x, int &y);
+    // The name (UTF-8) of the top-level window that holds the keyboard focus; "" when none has or it has no name.
+    std::string FocusedWindowName();
 
 private:
     struct Connection;

@@ -1,0 +1,36 @@
+#include "DisplayLock.h"
+#include "SecondXClient.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The pointer moved by the second client is where the server and Qt both see it, up to the screen's edges (the
+// docking tests push it there).
+TEST(SecondXClientPointer, MovesThePointerWhereEveryClientSeesIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs an X display: run under xvfb-run -a";
+    DisplayLock displayLock;
+    ASSERT_TRUE(displayLock.Held());
+    SecondXClient other;
+    ASSERT_TRUE(other.Connected());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_GT(screen.width(), 100);
+
+    for (const QPoint to : {QPoint(10, 20), QPoint(screen.right(), screen.bottom()), QPoint(0, 0),
+                            QPoint(screen.right(), 0), QPoint(73, screen.bottom())}) {
+        other.MovePointer(to.x(), to.y());
+        int x = -1;
+        int y = -1;
+        ASSERT_TRUE(other.PointerPosition(x, y));
+        EXPECT_EQ(QPoint(x, y), to);
+        EXPECT_EQ(QCursor::pos(), to);
+    }
+}
+
+} // namespace
