@@ -1,0 +1,191 @@
+#include "DisplayLock.h"
+#include "SecondXClient.h"
+#include "SignedInFixture.h"
+#include "core/HotKeyRegistry.h"
+#include "platform/input/VirtualKey.h"
+#include "platform/input/X11HotKeys.h"
+#include "platform/input/XTestKeyPresser.h"
+#include "platform/system/DesktopServices.h"
+#include "records/CellEditor.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int WaitMs = 10000; // a bound for the window manager, the other program and the timer; not a speed target
+constexpr int Ctrl = HotKeyModifier::Ctrl;
+
+// The clipboard and the pointer of the real desktop; everything else stays recorded.
+class X11Services : public RecordingServices
+{
+public:
+    void SetClipboardText(const std::string &gbk, bool secret) override
+    {
+        RecordingServices::SetClipboardText(gbk, secret);
+        desktop.SetClipboardText(gbk, secret);
+    }
+    std::string ClipboardText() override { return desktop.ClipboardText(); }
+    bool ClipboardTextFetched() override { return desktop.ClipboardTextFetched(); }
+    QPoint PointerPosition() override { return desktop.PointerPosition(); }
+    int PrimaryScreenWidth() override { return desktop.PrimaryScreenWidth(); }
+
+private:
+    DesktopServices desktop;
+};
+
+// The signed-in main window on a real X display under a window manager, with the X11 hot keys, XTest key presses,
+// the real clipboard and the real pointer; another X client types and moves the mouse as the user would.
+class DesktopTest : public SignedInFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs an X display: run under xvfb-run";
+        ASSERT_TRUE(displayLock.Held());
+        ASSERT_TRUE(other.Connected());
+        SignedInFixture::SetUp();
+        x11HotKeys = X11HotKeys::Create();
+        xtestKeys = XTestKeyPresser::Create();
+        ASSERT_TRUE(x11HotKeys && xtestKeys);
+        state->hotKeys = x11HotKeys.get();
+        state->keys = xtestKeys.get();
+        state->services = &desktopServices;
+        ownHotKeys = std::make_unique<HotKeyRegistry>(*x11HotKeys);
+        state->ownHotKeys = ownHotKeys.get();
+    }
+
+    void SignIn()
+    {
+        SignInWith({Entry("a", "工作"), Entry("b", "游戏"), Entry("c", "购物")});
+        ASSERT_NE(Main(), nullptr);
+        Main()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    }
+
+    bool Eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, WaitMs); }
+
+    DisplayLock displayLock;
+    SecondXClient other;
+    X11Services desktopServices;
+    std::unique_ptr<X11HotKeys> x11HotKeys;
+    std::unique_ptr<XTestKeyPresser> xtestKeys;
+};
+
+std::string ReadState(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// The user is in another program's sign-in form and presses Ctrl+Q: the current row's account lands in the first
+// field and its password in the second, and the clipboard keeps the password marked as a secret.
+TEST_F(DesktopTest, CtrlQFillsAnotherProgramsSignInForm)
+{
+    SignIn();
+    state->currentRow = 2;
+    TempFolder targetFolder;
+    const std::string statePath = targetFolder.File("state");
+    QProcess target;
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start(QStringLiteral(VODIVIV_FILL_TARGET), {QString::fromStdString(statePath)});
+    ASSERT_TRUE(target.waitForStarted(WaitMs));
+    ASSERT_TRUE(Eventually([&] { return ReadState(statePath) == "active=1\nfirst=\nsecond=\n"; }))
+        << ReadState(statePath);
+
+    other.Type(Ctrl, VirtualKey::Q);
+    EXPECT_TRUE(Eventually([&] { return ReadState(statePath) == "active=1\nfirst=b2\nsecond=b3\n"; }))
+        << ReadState(statePath);
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("b3"));
+    EXPECT_EQ(clipboard->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    EXPECT_FALSE(other.KeyIsDown(VirtualKey::Control));
+
+    target.closeWriteChannel();
+    EXPECT_TRUE(target.waitForFinished(WaitMs));
+}
+
+TEST_F(DesktopTest, CtrlArrowsMoveTheCellEditor)
+{
+    SignIn();
+    state->currentRow = 2;
+    state->currentColumn = 3;
+    other.Type(Ctrl, VirtualKey::Right);
+    ASSERT_TRUE(Eventually([&] { return state->currentColumn == 4; }));
+    EXPECT_TRUE(CellEditorBox()->isVisible());
+    EXPECT_EQ(CellEditorBox()->Text(), "b3");
+
+    other.Type(Ctrl, VirtualKey::Down);
+    ASSERT_TRUE(Eventually([&] { return state->currentRow == 3; }));
+    EXPECT_EQ(CellEditorBox()->Text(), "c3");
+}
+
+// Another program holds Ctrl+Q and Ctrl+Down: those two are left out without a word, the others work.
+TEST_F(DesktopTest, KeysHeldByAnotherProgramAreLeftOutCleanly)
+{
+    ASSERT_TRUE(other.Grab(Ctrl, VirtualKey::Q, true));
+    ASSERT_TRUE(other.Grab(Ctrl, VirtualKey::Down, true));
+    const std::uintptr_t errorHandler = SecondXClient::CurrentErrorHandler();
+    SignIn();
+    EXPECT_EQ(SecondXClient::CurrentErrorHandler(), errorHandler);
+    EXPECT_EQ(ownHotKeys->Count(), 0u);
+    EXPECT_EQ(state->arrowHotKeyIds[1], 0);
+    EXPECT_NE(state->arrowHotKeyIds[0], 0);
+    EXPECT_NE(state->arrowHotKeyIds[3], 0);
+
+    state->currentRow = 1;
+    state->currentColumn = 2;
+    other.Type(Ctrl, VirtualKey::Right);
+    EXPECT_TRUE(Eventually([&] { return state->currentColumn == 3; }));
+    other.Ungrab(Ctrl, VirtualKey::Q, true);
+    other.Ungrab(Ctrl, VirtualKey::Down, true);
+}
+
+// The window slides off the left, right and top edges while the mouse is elsewhere and comes back when the mouse
+// touches the strip that stays.
+TEST_F(DesktopTest, DocksAtTheScreenEdgesWithTheRealPointer)
+{
+    SignIn();
+    MainWindow *main = Main();
+    const int width = main->width();
+    const int height = main->height();
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    // A window manager may first keep part of a window that leaves the screen in view; the next tick of the timer
+    // asks again, so the place counts once the window has stayed there for a few ticks.
+    const auto placedAt = [&](int left, int top) {
+        const auto there = [&] { return main->pos() == QPoint(left, top); };
+        return Eventually(there) && (QTest::qWait(350), Eventually(there));
+    };
+    const auto onTop = [&] { return main->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+
+    other.MovePointer(screenWidth / 2, 790);
+    main->move(0, 100);
+    EXPECT_TRUE(placedAt(2 - width, 100)) << main->pos().x();
+    EXPECT_FALSE(onTop());
+    other.MovePointer(1, 150);
+    EXPECT_TRUE(placedAt(0, 100)) << main->pos().x();
+
+    other.MovePointer(screenWidth / 2, 790);
+    main->move(screenWidth - width + 20, 100);
+    EXPECT_TRUE(placedAt(screenWidth - 2, 100)) << main->pos().x();
+    EXPECT_TRUE(onTop());
+    other.MovePointer(screenWidth - 1, 150);
+    EXPECT_TRUE(placedAt(screenWidth - width, 100)) << main->pos().x();
+    EXPECT_FALSE(onTop());
+
+    other.MovePointer(screenWidth / 2, 790);
+    main->move(100, 1);
+    EXPECT_TRUE(placedAt(100, 2 - height)) << main->pos().y();
+    EXPECT_TRUE(onTop());
+    other.MovePointer(300, 0);
+    EXPECT_TRUE(placedAt(100, 0)) << main->pos().y();
+    EXPECT_FALSE(onTop());
+}
+
+} // namespace
