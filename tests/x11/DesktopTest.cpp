@@ -1,4 +1,5 @@
 #include "DisplayLock.h"
+#include "FillTargetProcess.h"
 #include "SecondXClient.h"
 #include "SignedInFixture.h"
 #include "core/HotKeyRegistry.h"
@@ -9,10 +10,8 @@
 #include "records/CellEditor.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -77,12 +76,6 @@ protected:
     std::unique_ptr<XTestKeyPresser> xtestKeys;
 };
 
-std::string ReadState(const std::string &path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
 // The user is in another program's sign-in form and presses Ctrl+Q: the current row's account lands in the first
 // field and its password in the second, and the clipboard keeps the password marked as a secret.
 TEST_F(DesktopTest, CtrlQFillsAnotherProgramsSignInForm)
@@ -90,25 +83,17 @@ TEST_F(DesktopTest, CtrlQFillsAnotherProgramsSignInForm)
     SignIn();
     state->currentRow = 2;
     TempFolder targetFolder;
-    const std::string statePath = targetFolder.File("state");
-    QProcess target;
-    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    target.start(QStringLiteral(VODIVIV_FILL_TARGET), {QString::fromStdString(statePath)});
-    ASSERT_TRUE(target.waitForStarted(WaitMs));
-    ASSERT_TRUE(Eventually([&] { return ReadState(statePath) == "active=1\nfirst=\nsecond=\n"; }))
-        << ReadState(statePath);
+    FillTargetProcess target(targetFolder.File("state"));
+    ASSERT_TRUE(target.Start()) << target.State();
 
     other.Type(Ctrl, VirtualKey::Q);
-    EXPECT_TRUE(Eventually([&] { return ReadState(statePath) == "active=1\nfirst=b2\nsecond=b3\n"; }))
-        << ReadState(statePath);
+    EXPECT_TRUE(target.StateBecomes("active=1\nfirst=b2\nsecond=b3\n")) << target.State();
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(clipboard, nullptr);
     EXPECT_EQ(clipboard->text(), QStringLiteral("b3"));
     EXPECT_EQ(clipboard->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
     EXPECT_FALSE(other.KeyIsDown(VirtualKey::Control));
-
-    target.closeWriteChannel();
-    EXPECT_TRUE(target.waitForFinished(WaitMs));
+    EXPECT_TRUE(target.Finish());
 }
 
 TEST_F(DesktopTest, CtrlArrowsMoveTheCellEditor)
