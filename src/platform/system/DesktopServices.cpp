@@ -59,11 +59,11 @@ bool DesktopServices::SetAutostart(const std::string &name, const std::string &d
 
 void DesktopServices::SetClipboardText(const std::string &gbk, bool secret)
 {
+    textFetched = std::make_shared<bool>(false);
     QClipboard *clipboard = Clipboard();
     if (!clipboard) {
         return;
     }
-    textFetched = std::make_shared<bool>(false);
     auto *data = new WatchedMimeData(textFetched);
     data->setText(FromGbk(gbk));
     if (secret) {
