@@ -3,6 +3,7 @@
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
 #include "core/Navigator.h"
+#include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
@@ -103,14 +104,9 @@ std::string NewAccountWindow::RefusalOf(const std::string &account, const std::s
 
 void NewAccountWindow::Register()
 {
-    if (registering) {
-        return;
-    }
-    registering = true;
-    QPointer<NewAccountWindow> self(this);
-    RegisterAccount();
-    if (self) {
-        registering = false;
+    const CommandGuard guard(registering, this);
+    if (guard.Entered()) {
+        RegisterAccount();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/CredentialCodec.h"
 #include "core/Navigator.h"
 #include "core/Settings.h"
+#include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitEditBox.h"
@@ -106,17 +107,13 @@ void SignInWindow::Tell(const std::string &message)
 
 void SignInWindow::SignIn()
 {
-    if (signingIn) {
+    const CommandGuard guard(signingIn, this);
+    if (!guard.Entered()) {
         return;
     }
-    signingIn = true;
-    QPointer<SignInWindow> self(this);
     state.signedInAccount = accountBox->Text();
     state.passwordPrefix = TextLeft(passwordBox->Text(), 4);
     VerifySignIn();
-    if (self) {
-        signingIn = false;
-    }
 }
 
 void SignInWindow::VerifySignIn()

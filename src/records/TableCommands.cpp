@@ -5,11 +5,11 @@
 #include "core/PasswordMask.h"
 #include "core/RecordsStore.h"
 #include "core/SaveCheck.h"
+#include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
-#include "records/CommandGuard.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
 

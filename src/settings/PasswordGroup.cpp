@@ -1,6 +1,7 @@
 #include "settings/PasswordGroup.h"
 
 #include "core/PasswordChange.h"
+#include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
@@ -71,14 +72,9 @@ void PasswordGroup::MaskNewPasswordBoxes()
 
 void PasswordGroup::ChangePassword()
 {
-    if (changing) {
-        return;
-    }
-    changing = true;
-    QPointer<PasswordGroup> self(this);
-    RunChange();
-    if (self) {
-        changing = false;
+    const CommandGuard guard(changing, this);
+    if (guard.Entered()) {
+        RunChange();
     }
 }
 

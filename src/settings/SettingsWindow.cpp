@@ -4,6 +4,7 @@
 #include "core/Navigator.h"
 #include "core/Settings.h"
 #include "core/StartAtLogin.h"
+#include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitLabel.h"
@@ -189,14 +190,10 @@ void SettingsWindow::OnChangeLogClicked()
 // here touches the window once it may be gone.
 void SettingsWindow::OnManualUpdateCheckClicked()
 {
-    if (checkingForUpdate) {
+    const CommandGuard guard(checkingForUpdate, this);
+    if (!guard.Entered()) {
         return;
     }
-    checkingForUpdate = true;
     SetAlwaysOnTop(false);
-    QPointer<SettingsWindow> self(this);
     RunUpdateCheck(state, navigator, UpdateCheckMode::Manual, this);
-    if (self) {
-        checkingForUpdate = false;
-    }
 }
