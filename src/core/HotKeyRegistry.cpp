@@ -1,5 +1,7 @@
 #include "core/HotKeyRegistry.h"
 
+#include "platform/input/PressHandlerLayer.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -36,24 +38,21 @@ bool HotKeyRegistry::Register(int modifiers, int virtualKey, Callback callback, 
     entries->list.push_back({id, std::move(callback)});
     if (!previous) {
         // The dispatch holds the list weakly: a layer that kept it after the registry is gone only passes on.
-        std::weak_ptr<Entries> weakEntries = entries;
-        previous = std::make_shared<GlobalHotKeys::PressHandler>();
-        *previous = hotKeys.SetPressHandler([weakEntries, next = previous](int pressed) {
-            if (const std::shared_ptr<Entries> alive = weakEntries.lock()) {
-                const auto found = std::ranges::find(alive->list, pressed, &Entries::Entry::id);
-                if (found != alive->list.end()) {
-                    // A copy: the callback may release the registry while it runs.
-                    const Callback callback = found->callback;
-                    if (callback) {
-                        callback(pressed);
-                    }
-                    return;
-                }
+        previous = PutLayerInFront(hotKeys, [weakEntries = std::weak_ptr<Entries>(entries)](int pressed) {
+            const std::shared_ptr<Entries> alive = weakEntries.lock();
+            if (!alive) {
+                return false;
             }
-            const GlobalHotKeys::PressHandler passOn = *next;
-            if (passOn) {
-                passOn(pressed);
+            const auto found = std::ranges::find(alive->list, pressed, &Entries::Entry::id);
+            if (found == alive->list.end()) {
+                return false;
             }
+            // A copy: the callback may release the registry while it runs.
+            const Callback callback = found->callback;
+            if (callback) {
+                callback(pressed);
+            }
+            return true;
         });
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/input/HotKeyFacility.h"
 
+#include "platform/input/PressHandlerLayer.h"
+
 #include <set>
 #include <utility>
 
@@ -30,23 +32,18 @@ int HotKeyFacility::Register(int modifiers, int virtualKey)
     ++nextId;
     state->ids.insert(id);
     if (!previous) {
-        // The handler holds the state weakly and the replaced handler strongly: a layer that kept it after this
-        // facility is gone only passes presses on.
-        std::weak_ptr<State> weakState = state;
-        previous = std::make_shared<GlobalHotKeys::PressHandler>();
-        *previous = hotKeys.SetPressHandler([weakState, next = previous](int pressed) {
-            if (const std::shared_ptr<State> alive = weakState.lock(); alive && alive->ids.contains(pressed)) {
-                // Copies: the routine may replace the feedback or the facility while it runs.
-                const Feedback feedback = alive->feedback;
-                if (feedback) {
-                    feedback(pressed);
-                }
-                return;
+        // The layer holds the state weakly: a layer that was kept after this facility is gone only passes on.
+        previous = PutLayerInFront(hotKeys, [weakState = std::weak_ptr<State>(state)](int pressed) {
+            const std::shared_ptr<State> alive = weakState.lock();
+            if (!alive || !alive->ids.contains(pressed)) {
+                return false;
             }
-            const GlobalHotKeys::PressHandler passOn = *next;
-            if (passOn) {
-                passOn(pressed);
+            // A copy: the routine may replace the feedback or the facility while it runs.
+            const Feedback feedback = alive->feedback;
+            if (feedback) {
+                feedback(pressed);
             }
+            return true;
         });
     }
     return id;
