@@ -4,12 +4,12 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_KitTable
 
+#include "BenchSupport.h"
 #include "platform/kit/KitTable.h"
 #include "text/Encoding.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,16 +135,8 @@ BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Arg(largestLoad)->Unit(benchmark:
 // The table needs a QApplication, which BENCHMARK_MAIN cannot make.
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     RecordTexts(); // built before measuring, as a load reads all records before filling the table
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

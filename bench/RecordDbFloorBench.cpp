@@ -4,12 +4,12 @@
 //
 // Run: build/bench/bench_RecordDbFloor --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
+#include "BenchSupport.h"
 #include "RecordBenchData.h"
 #include "platform/recorddb/RecordFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -273,11 +273,5 @@ int main(int argc, char **argv)
     if (sqlite3_initialize() != SQLITE_OK) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_RecordsSearch
 
+#include "BenchSupport.h"
 #include "app/Program.h"
 #include "core/AppState.h"
 #include "platform/kit/KitEditBox.h"
@@ -16,32 +17,11 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<RecordRow> BenchRows(int count)
-{
-    std::vector<RecordRow> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        RecordRow row;
-        row.texts = {Gbk("网络游戏"),
-                     "player" + n,
-                     "Xk9#p" + n + "vQ2!",
-                     "1380013" + std::to_string(1000 + i % 9000),
-                     "player" + n + "@example.com",
-                     Gbk("主账号，绑定了手机和邮箱"),
-                     Gbk("张三的备用账号") + n,
-                     "https://www.example.com/account/login?from=" + n};
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 // The program's windows without their creation handlers: a main window whose table holds the rows, and its strip.
 struct SearchSetup
@@ -51,7 +31,7 @@ struct SearchSetup
           strip(std::make_unique<SearchStrip>(state, program, main.get()))
     {
         SetUpRecordsTable(*main->Table());
-        AppendRowsToTable(*main->Table(), BenchRows(rowCount), nullptr);
+        AppendRowsToTable(*main->Table(), BenchRows(rowCount, {"网络游戏"}), nullptr);
         QApplication::processEvents();
         keywordBox = strip->findChild<KitEditBox *>(QStringLiteral("编辑框EX1搜索框"));
     }
@@ -114,16 +94,8 @@ BENCHMARK_CAPTURE(BM_Step, Previous, false)->Arg(1000)->Arg(100000)->Unit(benchm
 // The windows need a QApplication, which BENCHMARK_MAIN cannot make; the strip's boxes answer through the seam.
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     KitTestSeam::Enable();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "core/RecordsTextFormat.h"
 #include "text/Encoding.h"
 
@@ -10,29 +11,25 @@
 // lengths real entries have and a few empty ones.
 namespace {
 
-std::vector<RecordRow> BenchRows(int count)
+// Longer notes than most, and some empty values.
+std::vector<RecordRow> TextRows(int count)
 {
-    std::vector<RecordRow> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        RecordRow row;
-        row.texts = {Gbk("网络游戏"),
-                     "player" + n,
-                     "Xk9#p" + n + "vQ2!",
-                     i % 3 == 0 ? "" : "1380013" + std::to_string(1000 + i % 9000),
-                     "player" + n + "@example.com",
-                     Gbk("主账号，绑定了手机和邮箱，二〇二三年注册"),
-                     i % 5 == 0 ? "" : Gbk("张三的备用账号") + n,
-                     "https://www.example.com/account/login?from=" + n};
-        rows.push_back(std::move(row));
+    std::vector<RecordRow> rows = BenchRows(count, {"网络游戏"});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i % 3 == 0) {
+            rows[i].texts[3].clear();
+        }
+        rows[i].texts[5] = Gbk("主账号，绑定了手机和邮箱，二〇二三年注册");
+        if (i % 5 == 0) {
+            rows[i].texts[6].clear();
+        }
     }
     return rows;
 }
 
 void BM_ExportRecordsText(benchmark::State &state)
 {
-    const std::vector<RecordRow> rows = BenchRows(static_cast<int>(state.range(0)));
+    const std::vector<RecordRow> rows = TextRows(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::string text = ExportRecordsText(rows);
         benchmark::DoNotOptimize(text.data());
@@ -43,7 +40,7 @@ BENCHMARK(BM_ExportRecordsText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 void BM_ImportRecordsText(benchmark::State &state)
 {
-    const std::string text = ExportRecordsText(BenchRows(static_cast<int>(state.range(0))));
+    const std::string text = ExportRecordsText(TextRows(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         ImportedRecords imported = ImportRecordsText(text);
         benchmark::DoNotOptimize(imported.rows.data());

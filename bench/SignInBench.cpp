@@ -1,4 +1,5 @@
 // Start to the sign-in window, sign-in to the filled table, and a save, on a folder made for each figure.
+#include "BenchSupport.h"
 #include "accounts/SignInWindow.h"
 #include "app/Program.h"
 #include "app/ProgramEntry.h"
@@ -132,13 +133,8 @@ BENCHMARK(BM_SaveRecords)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     KitTestSeam::Enable(); // boxes answer at once instead of waiting for a person
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

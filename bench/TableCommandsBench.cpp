@@ -5,6 +5,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_TableCommands
 
+#include "BenchSupport.h"
 #include "core/AppState.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
@@ -21,30 +22,17 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<RecordRow> BenchRows(int count)
+// Categories in Chinese and in ASCII of both cases, so that the sort really moves rows.
+std::vector<RecordRow> TableRows(int count)
 {
-    const char *categories[] = {"网络游戏", "QQ",    "qq邮箱", "腾讯", "张三", "爱奇艺", "百度", "淘宝",
-                                "银行卡",   "Steam", "github", "微博", "优酷", "工作",   "欧洲", "邮箱"};
-    std::vector<RecordRow> rows(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        rows[static_cast<std::size_t>(i)].texts = {ConvertUtf8ToGbk(categories[i % std::size(categories)]),
-                                                   "player" + n,
-                                                   "Xk9#p" + n + "vQ2!",
-                                                   "1380013" + std::to_string(1000 + i % 9000),
-                                                   "player" + n + "@example.com",
-                                                   Gbk("主账号，绑定了手机和邮箱"),
-                                                   Gbk("张三的备用账号") + n,
-                                                   "https://www.example.com/account/login?from=" + n};
-    }
-    return rows;
+    return BenchRows(count, {"网络游戏", "QQ", "qq邮箱", "腾讯", "张三", "爱奇艺", "百度", "淘宝", "银行卡", "Steam",
+                             "github", "微博", "优酷", "工作", "欧洲", "邮箱"});
 }
 
 // The main window's table and the controls the commands use, without the rest of the program.
@@ -81,7 +69,7 @@ struct Bench
     void Fill(int rows)
     {
         table->DeleteAllRows();
-        AppendRowsToTable(*table, BenchRows(rows), nullptr);
+        AppendRowsToTable(*table, TableRows(rows), nullptr);
         QApplication::processEvents();
     }
     std::string File(const char *name) const { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
@@ -251,16 +239,8 @@ BENCHMARK(BM_ImportRecords) TABLE_SIZES;
 // The table needs a QApplication, which BENCHMARK_MAIN cannot make; boxes and dialogs answer through the seam.
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     KitTestSeam::Enable();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,0 +1,43 @@
+#include "BenchSupport.h"
+
+#include "text/Encoding.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+
+std::vector<RecordRow> BenchRows(int count, std::initializer_list<const char *> categories)
+{
+    const std::vector<const char *> names(categories);
+    std::vector<RecordRow> rows(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        rows[static_cast<std::size_t>(i)].texts = {ConvertUtf8ToGbk(names[static_cast<std::size_t>(i) % names.size()]),
+                                                   "player" + n,
+                                                   "Xk9#p" + n + "vQ2!",
+                                                   "1380013" + std::to_string(1000 + i % 9000),
+                                                   "player" + n + "@example.com",
+                                                   Gbk("主账号，绑定了手机和邮箱"),
+                                                   Gbk("张三的备用账号") + n,
+                                                   "https://www.example.com/account/login?from=" + n};
+    }
+    return rows;
+}
+
+void UseOffscreenUnlessSet()
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+int RunBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
