@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-// alice, registered, with the given entries in her records file, signed in: the main window shows them.
+// alice is registered; SignInWith puts entries in her records file and signs her in, so the main window shows them.
 class SignedInFixture : public AppFixture
 {
 protected:

@@ -1,7 +1,6 @@
 #include "records/MainWindow.h"
 
-#include "AppFixture.h"
-#include "core/BuildConfig.h"
+#include "SignedInFixture.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
@@ -17,22 +16,14 @@
 
 namespace {
 
-class MainWindowLifecycle : public AppFixture
+class MainWindowLifecycle : public SignedInFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Start();
-        Register("alice", "secret1");
-        KitTestSeam::ClearShown();
-    }
-
     // Puts entries into alice's records database as a save would leave them.
     void StoreEntries(int count)
     {
-        const std::string path = folder.File("alicedata.edb");
-        ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
+        const std::string path = RecordsPath();
+        ASSERT_TRUE(RecordDb::Open(path, RecordsKey()));
         for (int i = 1; i <= count; ++i) {
             RecordDb::AppendBlank();
             for (int field = 1; field <= 8; ++field) {
@@ -56,8 +47,6 @@ protected:
         poll->start(10);
     }
 
-    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
-    KitTable *Table() const { return Main()->Table(); }
     void CloseMain()
     {
         Main()->close();
@@ -123,8 +112,8 @@ TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
               (std::vector<std::string>{Gbk("保存并关闭"), Gbk("不保存并关闭"), Gbk("取消")}));
     EXPECT_TRUE(BoxShownWith("保存成功"));
 
-    const std::string path = folder.File("alicedata.edb");
-    ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
+    const std::string path = RecordsPath();
+    ASSERT_TRUE(RecordDb::Open(path, RecordsKey()));
     ASSERT_EQ(RecordDb::RecordCount(), 1);
     EXPECT_EQ(RecordDb::ReadField(1), Gbk("邮箱"));
     EXPECT_EQ(RecordDb::ReadField(3), "pw");

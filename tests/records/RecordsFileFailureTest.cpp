@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "FileSizeLimit.h"
+#include "SignedInFixture.h"
 #include "core/RecordsStore.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitTable.h"
@@ -12,19 +12,16 @@
 namespace {
 
 // alice, registered, with two saved entries; signing in is left to each test.
-class RecordsFileFailure : public AppFixture
+class RecordsFileFailure : public SignedInFixture
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        Start();
-        Register("alice", "secret1");
-        ASSERT_EQ(SaveRecordRows(*state, {Entry("one"), Entry("two")}).status, RecordsSave::Status::Saved);
-        KitTestSeam::ClearShown();
+        SignedInFixture::SetUp();
+        ASSERT_EQ(SaveRecordRows(*state, {Seeded("one"), Seeded("two")}).status, RecordsSave::Status::Saved);
     }
 
-    static RecordRow Entry(const std::string &seed)
+    static RecordRow Seeded(const std::string &seed)
     {
         RecordRow row;
         for (std::size_t i = 0; i < row.texts.size(); ++i) {
@@ -32,9 +29,6 @@ protected:
         }
         return row;
     }
-
-    std::string RecordsPath() const { return folder.File("alicedata.edb"); }
-    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
 
     // Puts a new row with one text into the table, as an edit would.
     void AddRow(const std::string &text)
@@ -159,7 +153,7 @@ TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
     const RecordsLoad load = LoadRecordRows(*state);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
     ASSERT_EQ(load.rows.size(), 3u);
-    EXPECT_EQ(load.rows[0], Entry("one"));
+    EXPECT_EQ(load.rows[0], Seeded("one"));
     EXPECT_EQ(load.rows[2].texts[categoryText], "three");
 }
 

@@ -1,7 +1,6 @@
 #include "records/SearchStrip.h"
 
-#include "AppFixture.h"
-#include "core/BuildConfig.h"
+#include "SignedInFixture.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
@@ -18,22 +17,14 @@
 namespace {
 
 // Alice signs in with entries in her records file; the search strip is loaded with the main window.
-class SearchStripTest : public AppFixture
+class SearchStripTest : public SignedInFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Start();
-        Register("alice", "secret1");
-        KitTestSeam::ClearShown();
-    }
-
     // Row i holds category "c<i>" and the given account.
     void StoreEntries(const std::vector<std::string> &accounts)
     {
-        const std::string path = folder.File("alicedata.edb");
-        ASSERT_TRUE(RecordDb::Open(path, "alice" + std::string(BuildConfig::recordsKeyText) + "sec"));
+        const std::string path = RecordsPath();
+        ASSERT_TRUE(RecordDb::Open(path, RecordsKey()));
         for (std::size_t i = 0; i < accounts.size(); ++i) {
             RecordDb::AppendBlank();
             RecordDb::WriteField(1, "c" + std::to_string(i + 1));
@@ -50,9 +41,7 @@ protected:
         ASSERT_NE(Strip(), nullptr);
     }
 
-    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
     SearchStrip *Strip() const { return qobject_cast<SearchStrip *>(Window(WindowId::SearchStrip)); }
-    KitTable *Table() const { return Main()->Table(); }
     int Right() const { return Main()->x() + Main()->width(); }
     int Bottom() const { return Main()->y() + Main()->height(); }
     KitLabel *Label(const char *name) { return Find<KitLabel>(Strip(), name); }

@@ -1,6 +1,6 @@
 #include "settings/SettingsWindow.h"
 
-#include "AppFixture.h"
+#include "SignedInFixture.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
@@ -17,15 +17,12 @@
 namespace {
 
 // Alice is signed in; the settings window is loaded, hidden, with the main window.
-class SettingsWindowTest : public AppFixture
+class SettingsWindowTest : public SignedInFixture
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        Start();
-        Register("alice", "secret1");
-        KitTestSeam::ClearShown();
+        SignedInFixture::SetUp();
         services.autostartCalls.clear(); // the first run's entry
     }
 
@@ -36,7 +33,6 @@ protected:
         ASSERT_NE(Settings(), nullptr);
     }
 
-    MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
     SettingsWindow *Settings() const { return qobject_cast<SettingsWindow *>(Window(WindowId::Settings)); }
     KitCheckBox *Box(const char *name) { return Find<KitCheckBox>(Settings(), name); }
     void Click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 8)); }

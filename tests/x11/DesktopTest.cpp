@@ -2,6 +2,7 @@
 #include "FillTargetProcess.h"
 #include "SecondXClient.h"
 #include "SignedInFixture.h"
+#include "X11Ready.h"
 #include "core/HotKeyRegistry.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/input/X11HotKeys.h"
@@ -45,9 +46,7 @@ class DesktopTest : public SignedInFixture
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs an X display: run under xvfb-run";
-        ASSERT_TRUE(displayLock.Held());
-        ASSERT_TRUE(other.Connected());
+        ASSERT_TRUE(X11Ready(displayLock, other));
         SignedInFixture::SetUp();
         x11HotKeys = X11HotKeys::Create();
         xtestKeys = XTestKeyPresser::Create();

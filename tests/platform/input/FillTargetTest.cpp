@@ -2,10 +2,10 @@
 #include "FillTargetProcess.h"
 #include "SecondXClient.h"
 #include "TestSupport.h"
+#include "X11Ready.h"
 #include "platform/input/VirtualKey.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -16,11 +16,9 @@ namespace {
 // shows, and the keys typed by another client land in its fields, Tab moving between them.
 TEST(FillTarget, TakesTheFocusAndTheTypedKeysUnderTheWindowManager)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs an X display: run under xvfb-run -a";
     DisplayLock displayLock;
-    ASSERT_TRUE(displayLock.Held());
     SecondXClient other;
-    ASSERT_TRUE(other.Connected());
+    ASSERT_TRUE(X11Ready(displayLock, other));
     TempFolder folder;
     const std::string statePath = folder.File("state");
 

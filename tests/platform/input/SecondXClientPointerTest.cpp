@@ -1,5 +1,6 @@
 #include "DisplayLock.h"
 #include "SecondXClient.h"
+#include "X11Ready.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,11 +15,9 @@ namespace {
 // docking tests push it there).
 TEST(SecondXClientPointer, MovesThePointerWhereEveryClientSeesIt)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs an X display: run under xvfb-run -a";
     DisplayLock displayLock;
-    ASSERT_TRUE(displayLock.Held());
     SecondXClient other;
-    ASSERT_TRUE(other.Connected());
+    ASSERT_TRUE(X11Ready(displayLock, other));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_GT(screen.width(), 100);
 

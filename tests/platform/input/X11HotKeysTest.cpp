@@ -3,10 +3,10 @@
 #include "DisplayLock.h"
 #include "KeyLog.h"
 #include "SecondXClient.h"
+#include "X11Ready.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/input/XTestKeyPresser.h"
 
-#include <QGuiApplication>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -24,10 +24,7 @@ class X11HotKeysTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "needs an X display: run under xvfb-run -a";
-        ASSERT_TRUE(displayLock.Held());
-        ASSERT_TRUE(other.Connected());
+        ASSERT_TRUE(X11Ready(displayLock, other));
         hotKeys = X11HotKeys::Create();
         ASSERT_TRUE(hotKeys);
         hotKeys->SetPressHandler([this](int id) { pressed.push_back(id); });

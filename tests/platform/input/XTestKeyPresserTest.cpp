@@ -3,9 +3,9 @@
 #include "DisplayLock.h"
 #include "KeyLog.h"
 #include "SecondXClient.h"
+#include "X11Ready.h"
 #include "platform/input/VirtualKey.h"
 
-#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,10 +20,7 @@ class XTestKeyPresserTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "needs an X display: run under xvfb-run -a";
-        ASSERT_TRUE(displayLock.Held());
-        ASSERT_TRUE(other.Connected());
+        ASSERT_TRUE(X11Ready(displayLock, other));
         presser = XTestKeyPresser::Create();
         ASSERT_TRUE(presser);
     }
