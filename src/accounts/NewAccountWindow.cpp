@@ -3,6 +3,7 @@
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
 #include "core/Navigator.h"
+#include "core/Paths.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
@@ -118,29 +119,58 @@ void NewAccountWindow::RegisterAccount()
         Refuse(refusal);
         return;
     }
-    switch (::RegisterAccount(state, account, password)) {
-    case RegistrationResult::Exists:
-        Refuse(Gbk("该账号已经被注册"));
+    const RegistrationResult result = ::RegisterAccount(state, account, password);
+    QPointer<NewAccountWindow> self(this);
+    if (result.status != RegistrationResult::Status::Added) {
+        Refuse(FailureMessageOf(result));
+        if (self && !result.setAsidePath.empty()) {
+            TellSetAside(result.setAsidePath);
+        }
         return;
-    case RegistrationResult::AccountsUnavailable:
-        Refuse(Gbk("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"));
-        return;
-    case RegistrationResult::RecordsFileFailed:
-        Refuse(Gbk("无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"));
-        return;
-    case RegistrationResult::Added:
-        break;
+    }
+    if (!result.setAsidePath.empty()) {
+        TellSetAside(result.setAsidePath);
+        if (!self) {
+            return;
+        }
     }
     // As after a sign-in, only the first four bytes of the password are kept.
     state.signedInAccount = account;
     state.passwordPrefix = TextLeft(password, 4);
-    QPointer<NewAccountWindow> self(this);
     KitMessageBox::Show(this, Gbk("提示 :"), Gbk("注册成功"), {Gbk("确认")}, 0, 1000);
     if (!self) {
         return;
     }
     navigator.OfferAccountForSignIn(account);
     deleteLater();
+}
+
+std::string NewAccountWindow::FailureMessageOf(const RegistrationResult &result) const
+{
+    switch (result.status) {
+    case RegistrationResult::Status::Added:
+        break;
+    case RegistrationResult::Status::Exists:
+        return Gbk("该账号已经被注册");
+    case RegistrationResult::Status::AccountsUnavailable:
+        return Gbk("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件");
+    case RegistrationResult::Status::RecordsFileFailed:
+        return Gbk("无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败");
+    case RegistrationResult::Status::RecordsFileUnreadable:
+        return Gbk("无法读取文件夹中该账号的记录文件“") +
+               ConvertUtf8ToGbk(RecordsDatabasePathOf(state, accountBox->Text())) +
+               Gbk("”（磁盘或文件系统出错），注册失败。没有写入任何文件");
+    }
+    return {};
+}
+
+// A records file of the name that no account owned was renamed, never deleted: the user may still own it.
+void NewAccountWindow::TellSetAside(const std::string &setAsidePath)
+{
+    KitMessageBox::Show(this, Gbk("提示 :"),
+                        Gbk("文件夹中原有一个不属于任何账户的同名记录文件，已改名为“") +
+                            ConvertUtf8ToGbk(setAsidePath) + Gbk("”保存，没有删除，也没有打开"),
+                        {Gbk("确认")});
 }
 
 void NewAccountWindow::Refuse(const std::string &message)

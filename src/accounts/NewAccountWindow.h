@@ -5,6 +5,7 @@
 #include <string>
 
 struct AppState;
+struct RegistrationResult;
 class Navigator;
 class KitButton;
 class KitEditBox;
@@ -32,6 +33,8 @@ private slots:
 
 private:
     void RegisterAccount();
+    std::string FailureMessageOf(const RegistrationResult &result) const;
+    void TellSetAside(const std::string &setAsidePath);
     void Refuse(const std::string &message);
 
     AppState &state;

@@ -4,6 +4,8 @@
 #include "core/AppState.h"
 #include "core/CredentialCodec.h"
 #include "core/Navigator.h"
+#include "core/PasswordChange.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
@@ -19,6 +21,11 @@
 namespace {
 constexpr int keyTab = 9;
 constexpr int keyEnter = 13;
+
+std::string UnreadableFileMessage(const std::string &path)
+{
+    return Gbk("无法读取文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或没有读取权限）。");
+}
 } // namespace
 
 SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
@@ -83,6 +90,12 @@ bool SignInWindow::TellFirstRunResult(const FirstRunResult &result)
             deleteLater();
         }
         return false;
+    case FirstRunResult::Status::FileUnreadable:
+        Tell(UnreadableFileMessage(result.unreadablePath) + Gbk("为了不覆盖它，程序没有写入任何文件。请检查后再运行"));
+        if (self) {
+            deleteLater();
+        }
+        return false;
     case FirstRunResult::Status::AccountsMismatch:
         Tell(Gbk("配置文件与账户数据库DL.edb不再相配（配置文件被删除或建立日期被修改过，或DL.edb已损坏），"
                  "所以无法登录。DL.edb和各账户的记录文件都没有被改动"));
@@ -118,8 +131,11 @@ void SignInWindow::SignIn()
 
 void SignInWindow::VerifySignIn()
 {
-    BuildAccountsKey(state);
-    if (!VerifyAccount(state, accountBox->Text(), passwordBox->Text())) {
+    if (!BuildAccountsKey(state)) {
+        Tell(UnreadableFileMessage(SettingsPath(state)) + Gbk("无法登录"));
+        return;
+    }
+    if (!CheckSignIn(state, accountBox->Text(), passwordBox->Text())) {
         KitMessageBox::Show(this, Gbk("告警 :"), Gbk("密码或账户错误"), {Gbk("确认")});
         return;
     }

@@ -6,15 +6,17 @@
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/FileLock.h"
+#include "platform/system/FileMoves.h"
+#include "platform/system/FileProbe.h"
 #include "platform/system/SystemServices.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 #include "text/RegexMatcher.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <sodium.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,13 +28,6 @@ const std::string &AccountField()
 const std::string &PasswordField()
 {
     return Gbk("密码");
-}
-
-// A folder of that name is no file: writing the file fails then, and must be told as such.
-bool FileExists(const std::string &path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() && !info.isDir();
 }
 
 bool CreateAccountsDatabase(const AppState &state)
@@ -63,6 +58,85 @@ bool AppendAccount(const std::string &account, const std::string &hash)
            RecordDb::WriteField(PasswordField(), hash);
 }
 
+void Refuse(FirstRunResult &result, FirstRunResult::Status status, const std::string &path = {})
+{
+    result.status = status;
+    result.unreadablePath = path;
+}
+
+// When the settings file is missing: the start-at-login entry (it defaults to on), then every default setting in
+// one write. The entry comes first so that a start stopped between the two, finding no settings file, does both
+// again. False when the start cannot go on.
+bool WriteFirstSettings(AppState &state, FirstRunResult &result)
+{
+    const FileProbe settings = Settings::Probe(state);
+    if (settings.status == FileProbe::Status::File) {
+        return true;
+    }
+    if (settings.status != FileProbe::Status::Missing) {
+        Refuse(result,
+               settings.status == FileProbe::Status::NotAFile ? FirstRunResult::Status::FolderNotWritable
+                                                              : FirstRunResult::Status::FileUnreadable,
+               SettingsPath(state));
+        return false;
+    }
+    if (state.services) {
+        result.autostartFailed =
+            !state.services->SetAutostart("Vodiviv", ConvertUtf8ToGbk(state.executablePath), false);
+    }
+    if (Settings::WriteDefaults(state, CreationStampText(state.now())) == Settings::DefaultsWrite::Failed) {
+        Refuse(result, FirstRunResult::Status::FolderNotWritable);
+        return false;
+    }
+    return true;
+}
+
+bool SetAsideUnowned(const AppState &state, const std::string &account, std::string &setAsidePath)
+{
+    const std::string stamp = state.now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string suffix = attempt == 1 ? stamp : stamp + "-" + std::to_string(attempt);
+        const std::string aside = SetAsideRecordsPathOf(state, account, suffix);
+        if (RenameWithoutReplacing(RecordsDatabasePathOf(state, account), aside)) {
+            setAsidePath = aside;
+            return true;
+        }
+        if (ProbeFile(aside).status != FileProbe::Status::File) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Makes the new account's empty records file. A records file of that name already there belongs to no account
+// (the caller checked DL.edb under its lock): it is set aside under a new name first, never opened, never deleted.
+RegistrationResult::Status MakeRecordsFile(const AppState &state, const std::string &account,
+                                           const std::string &password, std::string &setAsidePath)
+{
+    using Status = RegistrationResult::Status;
+    const std::string recordsPath = RecordsDatabasePathOf(state, account);
+    switch (ProbeFile(recordsPath).status) {
+    case FileProbe::Status::Unreadable:
+        return Status::RecordsFileUnreadable;
+    case FileProbe::Status::NotAFile:
+        return Status::RecordsFileFailed;
+    case FileProbe::Status::File:
+        if (!SetAsideUnowned(state, account, setAsidePath)) {
+            return Status::RecordsFileFailed;
+        }
+        break;
+    case FileProbe::Status::Missing:
+        break;
+    }
+    if (!CreateRecordsDatabase(recordsPath, RecordsKeyOf(account, password))) {
+        if (!setAsidePath.empty() && RenameWithoutReplacing(setAsidePath, recordsPath)) {
+            setAsidePath.clear();
+        }
+        return Status::RecordsFileFailed;
+    }
+    return Status::Added;
+}
+
 } // namespace
 
 std::string CreationStampText(const QDateTime &when)
@@ -79,44 +153,59 @@ std::string CreationStampText(const QDateTime &when)
 FirstRunResult FirstRunSetup(AppState &state)
 {
     FirstRunResult result;
-    if (!Settings::FileExists(state)) {
-        if (!Settings::WriteDefaults(state, CreationStampText(state.now()))) {
-            result.status = FirstRunResult::Status::FolderNotWritable;
-            return result;
+    // Best effort: a leftover that cannot be removed now is tried again at the next start.
+    RemoveStaleTemporaries(state.programFolder);
+    if (!WriteFirstSettings(state, result) || !BuildAccountsKey(state)) {
+        if (result.status == FirstRunResult::Status::Ready) {
+            Refuse(result, FirstRunResult::Status::FileUnreadable, SettingsPath(state));
         }
-        // Start at login defaults to on.
-        if (state.services) {
-            result.autostartFailed =
-                !state.services->SetAutostart("Vodiviv", ConvertUtf8ToGbk(state.executablePath), false);
-        }
+        return result;
     }
-    BuildAccountsKey(state);
     const std::string path = AccountsDatabasePath(state);
-    if (!FileExists(path)) {
-        if (!CreateAccountsDatabase(state)) {
-            result.status = FirstRunResult::Status::FolderNotWritable;
+    FileProbe accounts = ProbeFile(path);
+    if (accounts.status == FileProbe::Status::Missing) {
+        // Under the accounts lock, so that two copies starting at once make one DL.edb, not one over the other.
+        FileLock lock(AccountsLockPath(state));
+        accounts = ProbeFile(path);
+        if (lock.IsHeld() && accounts.status == FileProbe::Status::Missing) {
+            if (!CreateAccountsDatabase(state)) {
+                Refuse(result, FirstRunResult::Status::FolderNotWritable);
+            }
+            result.accountsDatabaseCreated = result.status == FirstRunResult::Status::Ready;
             return result;
         }
-        result.accountsDatabaseCreated = true;
-        return result;
     }
-    if (!RecordDb::Open(path, state.accountsKey)) {
-        result.status = FirstRunResult::Status::AccountsMismatch;
-        return result;
+    switch (accounts.status) {
+    case FileProbe::Status::File:
+        if (!RecordDb::Open(path, state.accountsKey)) {
+            Refuse(result, FirstRunResult::Status::AccountsMismatch);
+        }
+        RecordDb::Discard(path);
+        break;
+    case FileProbe::Status::Unreadable:
+        Refuse(result, FirstRunResult::Status::FileUnreadable, path);
+        break;
+    case FileProbe::Status::Missing: // the lock could not be had
+    case FileProbe::Status::NotAFile:
+        Refuse(result, FirstRunResult::Status::FolderNotWritable);
+        break;
     }
-    RecordDb::Discard(path);
     return result;
 }
 
-void BuildAccountsKey(AppState &state)
+bool BuildAccountsKey(AppState &state)
 {
-    const std::string stamp = Settings::CreationStamp(state);
-    const int count = CountRegexMatches(stamp);
+    const std::optional<std::string> stamp = Settings::CreationStamp(state);
+    if (!stamp) {
+        return false;
+    }
+    const int count = CountRegexMatches(*stamp);
     std::string digits;
     for (int i = 1; i <= count; ++i) {
-        digits += GetRegexMatch(stamp, i);
+        digits += GetRegexMatch(*stamp, i);
     }
     state.accountsKey = TextMiddle(digits, 5, 5) + BuildConfig::accountsKeyText;
+    return true;
 }
 
 int AccountsPasswordFieldWidth()
@@ -175,29 +264,37 @@ bool StartsWithChineseChar(const std::string &text)
 
 RegistrationResult RegisterAccount(const AppState &state, const std::string &account, const std::string &password)
 {
+    using Status = RegistrationResult::Status;
+    RegistrationResult result;
     const std::string hash = HashSignInPassword(password);
+    // The records lock first, as in every step that takes both.
+    FileLock recordsLock(RecordsLockPathOf(state, account));
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (hash.empty() || !lock.IsHeld() || !RecordDb::Open(path, state.accountsKey)) {
-        return RegistrationResult::AccountsUnavailable;
+    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld() || !RecordDb::Open(path, state.accountsKey)) {
+        result.status = Status::AccountsUnavailable;
+        return result;
     }
     if (AccountListed(account)) {
         RecordDb::Discard(path);
-        return RegistrationResult::Exists;
+        result.status = Status::Exists;
+        return result;
     }
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
-    const bool recordsExisted = FileExists(recordsPath);
-    if (!recordsExisted && !CreateRecordsDatabase(recordsPath, RecordsKeyOf(account, password))) {
+    result.status = MakeRecordsFile(state, account, password, result.setAsidePath);
+    if (result.status != Status::Added) {
         RecordDb::Discard(path);
-        return RegistrationResult::RecordsFileFailed;
+        return result;
     }
     if (!AppendAccount(account, hash)) {
         RecordDb::Discard(path);
     } else if (RecordDb::Close(path)) {
-        return RegistrationResult::Added;
+        return result;
     }
-    if (!recordsExisted) {
-        QFile::remove(QString::fromStdString(recordsPath));
+    result.status = Status::AccountsUnavailable;
+    ::unlink(recordsPath.c_str());
+    if (!result.setAsidePath.empty() && RenameWithoutReplacing(result.setAsidePath, recordsPath)) {
+        result.setAsidePath.clear();
     }
-    return RegistrationResult::AccountsUnavailable;
+    return result;
 }

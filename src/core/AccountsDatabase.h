@@ -21,19 +21,26 @@ struct FirstRunResult
         // DL.edb exists but does not open with the key made from the settings file's creation stamp (the settings
         // file was deleted or edited, or DL.edb is damaged). DL.edb is never overwritten.
         AccountsMismatch,
+        // The system could not tell whether the settings file or DL.edb exists, or could not read it (an error other
+        // than "no such file"): nothing was written. unreadablePath names the file.
+        FileUnreadable,
     };
     Status status = Status::Ready;
+    std::string unreadablePath;
     bool accountsDatabaseCreated = false; // a new, empty DL.edb was made: the notice is due
     bool autostartFailed = false;         // the default start-at-login entry could not be written
 };
 
-// Writes the default settings and the start-at-login entry when the settings file is missing, builds
-// accountsKey, makes an empty DL.edb (already under its key) when that file is missing, and otherwise checks that
-// DL.edb opens with the key.
+// Removes what interrupted writes left in the program's folder; when the settings file is missing writes the
+// start-at-login entry and then the whole default settings file in one atomic write; builds accountsKey; makes an
+// empty DL.edb (already under its key) when that file is missing, and otherwise checks that DL.edb opens with the
+// key. Each step is repeated by the next start until it is done, so a first start stopped at any point ends, at the
+// next start, as one that ran through.
 FirstRunResult FirstRunSetup(AppState &state);
 
-// accountsKey := five digits of the creation stamp (from its fifth digit on) and a fixed text.
-void BuildAccountsKey(AppState &state);
+// accountsKey := five digits of the creation stamp (from its fifth digit on) and a fixed text. False, leaving
+// accountsKey as it was, when the settings file could not be read.
+bool BuildAccountsKey(AppState &state);
 
 // Width of the accounts database's password field: enough for an Argon2id hash string.
 int AccountsPasswordFieldWidth();
@@ -51,15 +58,23 @@ bool VerifyAccount(const AppState &state, const std::string &account, const std:
 // test only, as the registration rule has it).
 bool StartsWithChineseChar(const std::string &text);
 
-enum class RegistrationResult {
-    Added,
-    Exists,
-    AccountsUnavailable, // DL.edb does not open with accountsKey, or cannot be locked or written
-    RecordsFileFailed,   // the account's records file could not be made
+struct RegistrationResult
+{
+    enum class Status {
+        Added,
+        Exists,
+        AccountsUnavailable,   // DL.edb does not open with accountsKey, or cannot be locked or written
+        RecordsFileFailed,     // the account's records file could not be made, or the old one set aside
+        RecordsFileUnreadable, // the system could not tell whether the account's records file exists
+    };
+    Status status = Status::Added;
+    // A records file of that name that no account owned was renamed to this path (it is never deleted, and never
+    // opened: it is under a key nobody here knows). Set whatever the status, when it could not be put back.
+    std::string setAsidePath;
 };
 
-// Registers an account as one step, under the accounts lock: the account's records file is made first (an
-// existing one is kept as it is), then the account with the hash of its password is appended to DL.edb. When the
-// append fails, a records file made by this call is removed again, so no account is left without its file and no
-// new file without its account.
+// Registers an account as one step, under the account's records lock and the accounts lock: a records file of that
+// name that no account owns is set aside, the account's records file is made, then the account with the hash of its
+// password is appended to DL.edb. When the append fails, the records file made by this call is removed again and a
+// file set aside is put back. A registration stopped at any point leaves the name free to register again.
 RegistrationResult RegisterAccount(const AppState &state, const std::string &account, const std::string &password);

@@ -7,10 +7,12 @@
 #include "core/Settings.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/FileLock.h"
+#include "platform/system/FileMoves.h"
+#include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 
-#include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -40,13 +42,20 @@ PasswordChangeStatus RefusalOf(const AppState &state, const std::string &oldPass
     return PasswordChangeStatus::Changed;
 }
 
-// Puts the records file under another key; a missing file needs nothing. False, with the file as it was, when it
-// does not open with fromKey or cannot be written.
-bool RekeyRecords(const std::string &path, const std::string &fromKey, const std::string &toKey)
+bool OpensWith(const std::string &path, const std::string &key)
 {
-    if (!QFileInfo::exists(QString::fromStdString(path))) {
-        return true;
+    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
+        return false;
     }
+    RecordDb::Discard(path);
+    return true;
+}
+
+// Writes the records under the new key into the pending file; the records file stays as it was. False when it
+// does not open with fromKey or the copy cannot be written.
+bool WriteRekeyedCopy(const std::string &path, const std::string &pendingPath, const std::string &fromKey,
+                      const std::string &toKey)
+{
     if (RecordDb::IsOpen(path) || !RecordDb::Open(path, fromKey)) {
         return false;
     }
@@ -54,7 +63,28 @@ bool RekeyRecords(const std::string &path, const std::string &fromKey, const std
         RecordDb::Discard(path);
         return false;
     }
-    return RecordDb::Close(path);
+    return RecordDb::CloseInto(path, pendingPath);
+}
+
+// With the records lock held and password accepted by DL.edb: a pending file under that password's key is the
+// finished change (rolled forward); otherwise the change never reached DL.edb, and the pending file goes, but only
+// while the records file opens with that key, so that nothing readable is ever dropped.
+bool SettleInterruptedChange(const AppState &state, const std::string &account, const std::string &password)
+{
+    const std::string pendingPath = PendingRecordsPathOf(state, account);
+    const FileProbe pending = ProbeFile(pendingPath);
+    if (pending.status == FileProbe::Status::Missing) {
+        return true;
+    }
+    if (pending.status != FileProbe::Status::File) {
+        return false;
+    }
+    const std::string key = RecordsKeyOf(account, password);
+    const std::string path = RecordsDatabasePathOf(state, account);
+    if (OpensWith(pendingPath, key)) {
+        return RenameDurably(pendingPath, path);
+    }
+    return OpensWith(path, key) && ::unlink(pendingPath.c_str()) == 0;
 }
 
 // Writes the hash into the first record of the account in DL.edb, under the accounts lock.
@@ -79,6 +109,29 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
     return false;
 }
 
+// The records under the new key in the pending file, when there is a records file at all.
+PasswordChangeStatus PrepareRekeyedRecords(const AppState &state, const std::string &oldPassword,
+                                           const std::string &newPassword)
+{
+    const std::string &account = state.signedInAccount;
+    const std::string path = RecordsDatabasePathOf(state, account);
+    switch (ProbeFile(path).status) {
+    case FileProbe::Status::Missing:
+        return PasswordChangeStatus::Changed;
+    case FileProbe::Status::Unreadable:
+        return PasswordChangeStatus::RecordsFileError;
+    case FileProbe::Status::NotAFile:
+    case FileProbe::Status::File:
+        break;
+    }
+    const std::string pendingPath = PendingRecordsPathOf(state, account);
+    if (!WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword))) {
+        ::unlink(pendingPath.c_str());
+        return PasswordChangeStatus::RecordsNotRekeyed;
+    }
+    return PasswordChangeStatus::Changed;
+}
+
 bool ForgetRememberedPassword(const AppState &state)
 {
     const bool switchedOff = Settings::SetRememberPassword(state, false);
@@ -97,8 +150,14 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
                                     const std::string &confirmation)
 {
     PasswordChangeResult result;
+    const std::string &account = state.signedInAccount;
+    FileLock recordsLock(RecordsLockPathOf(state, account));
     result.status = RefusalOf(state, oldPassword, newPassword, confirmation);
     if (result.status != PasswordChangeStatus::Changed) {
+        return result;
+    }
+    if (!recordsLock.IsHeld() || !SettleInterruptedChange(state, account, oldPassword)) {
+        result.status = PasswordChangeStatus::RecordsNotRekeyed;
         return result;
     }
     const std::string hash = HashSignInPassword(newPassword);
@@ -106,23 +165,35 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
         result.status = PasswordChangeStatus::AccountsNotWritten;
         return result;
     }
-    const std::string recordsPath = RecordsDatabasePath(state);
-    const std::string oldKey = RecordsKey(state);
-    const std::string newKey = RecordsKeyOf(state.signedInAccount, newPassword);
-    if (!RekeyRecords(recordsPath, oldKey, newKey)) {
-        result.status = PasswordChangeStatus::RecordsNotRekeyed;
+    result.status = PrepareRekeyedRecords(state, oldPassword, newPassword);
+    if (result.status != PasswordChangeStatus::Changed) {
         return result;
     }
+    const std::string pendingPath = PendingRecordsPathOf(state, account);
     if (!StorePasswordHash(state, hash)) {
-        if (RekeyRecords(recordsPath, newKey, oldKey)) {
-            result.status = PasswordChangeStatus::AccountsNotWritten;
-        } else {
-            result.status = PasswordChangeStatus::AccountsNotWrittenRecordsStillRekeyed;
-            SetPasswordPrefix(state, newPassword);
-        }
+        ::unlink(pendingPath.c_str());
+        result.status = PasswordChangeStatus::AccountsNotWritten;
         return result;
     }
+    // DL.edb holds the new password: the change has happened, whatever follows.
     SetPasswordPrefix(state, newPassword);
+    const FileProbe pending = ProbeFile(pendingPath);
+    result.recordsFilePending = pending.status != FileProbe::Status::Missing &&
+                                !RenameDurably(pendingPath, RecordsDatabasePathOf(state, account));
     result.rememberedPasswordKept = !ForgetRememberedPassword(state);
     return result;
+}
+
+bool CheckSignIn(const AppState &state, const std::string &account, const std::string &password)
+{
+    FileLock recordsLock(RecordsLockPathOf(state, account));
+    if (!VerifyAccount(state, account, password)) {
+        return false;
+    }
+    // A change that cannot be settled now leaves both files as they are; the records then do not open, which the
+    // main window tells, and the next sign-in tries again.
+    if (recordsLock.IsHeld()) {
+        SettleInterruptedChange(state, account, password);
+    }
+    return true;
 }

@@ -4,7 +4,14 @@
 
 struct AppState;
 
-// The signed-in user's change of password, as one all-or-nothing step.
+// The signed-in user's change of password, as one all-or-nothing step that survives a crash at any point.
+//
+// The records file is never rewritten in place. Under the account's records lock (which saves and registrations
+// take too) the change writes the records under the new key into a second file, "<account>data.edb.rekey", then
+// writes the new password's hash into DL.edb, which is the moment of the change, then renames the second file
+// over the records file. Stopped before the DL.edb write, the old password signs in and the second file is
+// dropped; stopped after it, the new password signs in and the second file is renamed into place. That decision
+// is taken at the next sign-in (CheckSignIn) from the password that DL.edb accepted, under the records lock.
 enum class PasswordChangeStatus {
     Changed,
     // Refusals, checked in this order; nothing is written.
@@ -15,11 +22,9 @@ enum class PasswordChangeStatus {
     Mismatch,          // the confirmation differs (letter case counts)
     StartsWithChinese, // the registration's password rule
     // Failures; nothing is changed: DL.edb keeps the old password and the records file its old key.
-    RecordsNotRekeyed,  // the records file does not open with the present key, or could not be written
-    AccountsNotWritten, // DL.edb could not be locked, read or written; the records file is back under its old key
-    // DL.edb kept the old password, and the records file could not be put back: it stays under the new
-    // password's key, which this sign-in goes on using so that its saves still open it.
-    AccountsNotWrittenRecordsStillRekeyed,
+    RecordsNotRekeyed,  // the records file does not open with the old key, or the re-keyed copy could not be written
+    RecordsFileError,   // the system could not tell whether the records file exists, or could not read it
+    AccountsNotWritten, // DL.edb could not be locked, read or written
 };
 
 struct PasswordChangeResult
@@ -27,11 +32,16 @@ struct PasswordChangeResult
     PasswordChangeStatus status = PasswordChangeStatus::Changed;
     // After a change: the remembered password could not be forgotten in the settings file.
     bool rememberedPasswordKept = false;
+    // After a change: the re-keyed records could not be renamed into place; the next sign-in does it, and until
+    // then nothing can be saved.
+    bool recordsFilePending = false;
 };
 
-// Checks the entries, then re-keys the account's records file (when there is one) to the key made from the new
-// password, and only when that worked writes the new password's hash into the account's record of DL.edb under
-// the accounts lock; if that write fails the records file is put back under its old key. After a change the
-// signed-in state's password prefix follows the new password, and the remembered password is forgotten.
+// Checks the entries, then changes the password as described above. After a change the signed-in state's password
+// prefix follows the new password, and the remembered password is forgotten.
 PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassword, const std::string &newPassword,
                                     const std::string &confirmation);
+
+// The sign-in's check: true when DL.edb has this account with this password. When a change of password of the
+// account was stopped half-way, it is then finished or undone (see above) before the records are read.
+bool CheckSignIn(const AppState &state, const std::string &account, const std::string &password);

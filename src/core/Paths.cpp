@@ -44,3 +44,18 @@ std::string RecordsKeyOf(const std::string &account, const std::string &password
 {
     return account + BuildConfig::recordsKeyText + TextLeft(password, 3);
 }
+
+std::string RecordsLockPathOf(const AppState &state, const std::string &account)
+{
+    return RecordsDatabasePathOf(state, account) + ".lock";
+}
+
+std::string PendingRecordsPathOf(const AppState &state, const std::string &account)
+{
+    return RecordsDatabasePathOf(state, account) + ".rekey";
+}
+
+std::string SetAsideRecordsPathOf(const AppState &state, const std::string &account, const std::string &stamp)
+{
+    return PathInProgramFolder(state, account + "data-unowned-" + stamp + ".edb");
+}

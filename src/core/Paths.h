@@ -14,6 +14,13 @@ std::string AccountsDatabasePath(const AppState &state);
 std::string AccountsLockPath(const AppState &state);
 std::string RecordsDatabasePath(const AppState &state);
 std::string RecordsDatabasePathOf(const AppState &state, const std::string &account);
+// The lock held while one account's records file is saved, re-keyed or made at registration.
+std::string RecordsLockPathOf(const AppState &state, const std::string &account);
+// The records file under the new key while a change of password is under way (see PasswordChange.h).
+std::string PendingRecordsPathOf(const AppState &state, const std::string &account);
+// A name for a records file that no account owns, set aside at the registration of its name: it never ends in
+// "data.edb", so it is no account's records file.
+std::string SetAsideRecordsPathOf(const AppState &state, const std::string &account, const std::string &stamp);
 
 // The records database's password: the account name, a fixed text and the first three bytes of the sign-in
 // password.

@@ -3,17 +3,12 @@
 #include "core/AppState.h"
 #include "core/Paths.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/system/FileLock.h"
+#include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 
-#include <QFileInfo>
-
 namespace {
-
-bool FileExists(const std::string &path)
-{
-    return QFileInfo::exists(QString::fromStdString(path));
-}
 
 const std::array<std::string, RecordRow::textCount> &FieldNames()
 {
@@ -72,6 +67,37 @@ bool WriteAllRows(const std::vector<RecordRow> &rows)
     return ok;
 }
 
+RecordsSave::Status SaveUnderLock(const AppState &state, const std::vector<RecordRow> &rows)
+{
+    using Status = RecordsSave::Status;
+    const FileProbe pending = ProbeFile(PendingRecordsPathOf(state, state.signedInAccount));
+    if (pending.status != FileProbe::Status::Missing) {
+        return pending.status == FileProbe::Status::Unreadable ? Status::FileError : Status::ChangePending;
+    }
+    const std::string path = RecordsDatabasePath(state);
+    const std::string key = RecordsKey(state);
+    switch (ProbeFile(path).status) {
+    case FileProbe::Status::Unreadable:
+        return Status::FileError;
+    case FileProbe::Status::Missing:
+        if (!CreateRecordsDatabase(path, key)) {
+            return Status::WriteFailed;
+        }
+        break;
+    case FileProbe::Status::NotAFile:
+    case FileProbe::Status::File:
+        break;
+    }
+    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
+        return Status::Unreadable;
+    }
+    if (!WriteAllRows(rows)) {
+        RecordDb::Discard(path);
+        return Status::WriteFailed;
+    }
+    return RecordDb::Close(path) ? Status::Saved : Status::WriteFailed;
+}
+
 } // namespace
 
 const std::array<RecordField, RecordRow::textCount> &RecordFields()
@@ -102,8 +128,15 @@ RecordsLoad LoadRecordRows(const AppState &state)
 {
     RecordsLoad load;
     const std::string path = RecordsDatabasePath(state);
-    if (!FileExists(path)) {
+    switch (ProbeFile(path).status) {
+    case FileProbe::Status::Missing:
         return load;
+    case FileProbe::Status::Unreadable:
+        load.status = RecordsLoad::Status::FileError;
+        return load;
+    case FileProbe::Status::NotAFile:
+    case FileProbe::Status::File:
+        break;
     }
     if (RecordDb::IsOpen(path) || !RecordDb::Open(path, RecordsKey(state))) {
         load.status = RecordsLoad::Status::Unreadable;
@@ -123,23 +156,11 @@ RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &
         save.status = RecordsSave::Status::Overlong;
         return save;
     }
-    const std::string path = RecordsDatabasePath(state);
-    const std::string key = RecordsKey(state);
-    if (!FileExists(path) && !CreateRecordsDatabase(path, key)) {
+    FileLock lock(RecordsLockPathOf(state, state.signedInAccount));
+    if (!lock.IsHeld()) {
         save.status = RecordsSave::Status::WriteFailed;
         return save;
     }
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
-        save.status = RecordsSave::Status::Unreadable;
-        return save;
-    }
-    if (!WriteAllRows(rows)) {
-        RecordDb::Discard(path);
-        save.status = RecordsSave::Status::WriteFailed;
-        return save;
-    }
-    if (!RecordDb::Close(path)) {
-        save.status = RecordsSave::Status::WriteFailed;
-    }
+    save.status = SaveUnderLock(state, rows);
     return save;
 }

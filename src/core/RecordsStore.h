@@ -32,6 +32,7 @@ struct RecordsLoad
         Loaded,
         Missing,    // there is no records file: the table starts empty, and the first save makes the file
         Unreadable, // the file does not open with the records key (damaged, or under another key)
+        FileError,  // the system could not tell whether the file exists, or could not read it
     };
     Status status = Status::Missing;
     std::vector<RecordRow> rows;
@@ -46,11 +47,16 @@ struct RecordsSave
         Overlong,    // a value does not fit its field; message names row and column; nothing was written
         Unreadable,  // the records file does not open with the records key; it was left as it was
         WriteFailed, // the file could not be written; the earlier file is whole
+        FileError,   // the system could not tell whether the file exists, or could not read it; nothing written
+        // A change of password of this account was stopped half-way (another copy of the program ended during it);
+        // nothing was written: the next sign-in finishes or undoes the change first.
+        ChangePending,
     };
     Status status = Status::Saved;
     std::string message; // GBK, for Overlong
 };
 
-// Rewrites the records database from the rows in one atomic write. A records file that is missing is made again
-// first (empty, under the records key).
+// Rewrites the records database from the rows in one atomic write, under the account's records lock, so that a
+// change of password in another copy of the program never interleaves with it. A records file that is missing is
+// made again first (empty, under the records key).
 RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &rows);

@@ -1,5 +1,7 @@
 #include "core/RecordsTextFormat.h"
 
+#include "platform/system/AtomicFile.h"
+#include "platform/system/FileMoves.h"
 #include "text/GbkString.h"
 
 #include <algorithm>
@@ -108,4 +110,11 @@ ImportedRecords ImportRecordsText(std::string &&fileBytes)
     Wipe(text);
     text.clear();
     return imported;
+}
+
+bool WriteExportFile(const std::string &path, std::string_view text)
+{
+    // Best effort: a leftover in use by a running export of another copy is left to it.
+    RemoveStaleTemporaries(FolderOf(path));
+    return WriteFileAtomically(path, text);
 }

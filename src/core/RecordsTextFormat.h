@@ -42,6 +42,11 @@ template <class ValueOf> std::string ExportRecordsTextOf(std::size_t rowCount, V
     return text;
 }
 
+// Writes an export file in one atomic write, after removing what an export stopped by a crash left in that folder:
+// such a leftover holds every password in the clear. False when the file could not be written; the file that was
+// there stays as it was.
+bool WriteExportFile(const std::string &path, std::string_view text);
+
 struct ImportedRecords
 {
     std::vector<RecordRow> rows;

@@ -3,9 +3,8 @@
 #include "core/AppState.h"
 #include "core/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -77,23 +76,36 @@ bool SetSwitch(const AppState &state, const Key &key, bool on)
 
 namespace Settings {
 
-bool FileExists(const AppState &state)
+FileProbe Probe(const AppState &state)
 {
-    const QFileInfo info(QString::fromStdString(SettingsPath(state)));
-    return info.exists() && !info.isDir();
+    return ProbeFile(SettingsPath(state));
 }
 
-bool WriteDefaults(const AppState &state, const std::string &creationStamp)
+DefaultsWrite WriteDefaults(const AppState &state, const std::string &creationStamp)
 {
-    return Write(state, CreationStampKey(), creationStamp) && SetSwitch(state, RememberAccountKey(), false) &&
-           SetSwitch(state, RememberPasswordKey(), false) && SetSwitch(state, AutoSignInKey(), false) &&
-           SetSwitch(state, UpdatePromptKey(), true) && SetSwitch(state, SearchBarKey(), true) &&
-           SetSwitch(state, StartAtLoginKey(), true);
+    const auto entry = [](const Key &key, const std::string &value) {
+        return Profile::Entry{key.section, key.name, value};
+    };
+    const std::string &on = Gbk("是");
+    const std::string &off = Gbk("否");
+    switch (Profile::WriteNew(SettingsPath(state), {entry(CreationStampKey(), creationStamp),
+                                                    entry(RememberAccountKey(), off), entry(RememberPasswordKey(), off),
+                                                    entry(AutoSignInKey(), off), entry(UpdatePromptKey(), on),
+                                                    entry(SearchBarKey(), on), entry(StartAtLoginKey(), on)})) {
+    case Profile::NewFile::Written:
+        return DefaultsWrite::Written;
+    case Profile::NewFile::AlreadyThere:
+        return DefaultsWrite::AlreadyThere;
+    case Profile::NewFile::Failed:
+        break;
+    }
+    return DefaultsWrite::Failed;
 }
 
-std::string CreationStamp(const AppState &state)
+std::optional<std::string> CreationStamp(const AppState &state)
 {
-    return Read(state, CreationStampKey());
+    const Key key = CreationStampKey();
+    return Profile::TryRead(SettingsPath(state), key.section, key.name);
 }
 
 bool RememberAccount(const AppState &state)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/FileProbe.h"
+
+#include <optional>
 #include <string>
 
 struct AppState;
@@ -9,14 +12,18 @@ struct AppState;
 // returns false when the file could not be written (and then leaves it as it was).
 namespace Settings {
 
-// True when there is a settings file; a folder of that name is none (the first run then fails to write it).
-bool FileExists(const AppState &state);
+// What is at the settings file's path: missing only when the system says so.
+FileProbe Probe(const AppState &state);
 
-// The default settings of a first run: the creation stamp, the three remember switches off, the update prompt,
-// the search bar and start at login on.
-bool WriteDefaults(const AppState &state, const std::string &creationStamp);
+enum class DefaultsWrite { Written, AlreadyThere, Failed };
 
-std::string CreationStamp(const AppState &state);
+// The default settings of a first run, written as one new file in one atomic write (the creation stamp, the three
+// remember switches off, the update prompt, the search bar and start at login on); a settings file that another
+// copy of the program made meanwhile is left as it is (AlreadyThere).
+DefaultsWrite WriteDefaults(const AppState &state, const std::string &creationStamp);
+
+// The creation stamp; nothing when the settings file could not be read (any error but ENOENT).
+std::optional<std::string> CreationStamp(const AppState &state);
 
 bool RememberAccount(const AppState &state);
 bool SetRememberAccount(const AppState &state, bool on);

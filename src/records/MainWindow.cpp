@@ -5,6 +5,7 @@
 #include "core/Docking.h"
 #include "core/HotKeyRegistry.h"
 #include "core/Navigator.h"
+#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
@@ -256,13 +257,17 @@ void MainWindow::BuildRowMenus()
 void MainWindow::LoadRecordsAtStart()
 {
     RecordsLoad load = LoadRecordRows(state);
-    state.recordsUnreadable = load.status == RecordsLoad::Status::Unreadable;
+    // A file that could not even be looked at may hold records too: nothing may be saved over it either.
+    state.recordsUnreadable =
+        load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError;
     QPointer<MainWindow> self(this);
     if (state.recordsUnreadable) {
+        const std::string why = load.status == RecordsLoad::Status::FileError
+                                    ? Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
+                                          Gbk("”（磁盘或文件系统出错）")
+                                    : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）");
         KitMessageBox::Show(this, Gbk("提示 :"),
-                            Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）。为了不覆盖它，"
-                                "本次登录不能保存表格内容；记录文件没有任何改动"),
-                            {Gbk("确认")});
+                            why + Gbk("。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动"), {Gbk("确认")});
         return;
     }
     if (load.rows.empty()) {

@@ -8,7 +8,6 @@
 #include "platform/kit/KitFileDialog.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
-#include "platform/system/AtomicFile.h"
 #include "platform/system/WholeFileRead.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
@@ -46,7 +45,7 @@ bool RecordsTransfer::ExportRecords()
         static_cast<std::size_t>(cells.RowCount()), [&cells](std::size_t r, std::size_t t) -> std::string_view {
             return cells.CellTextRef(static_cast<int>(r) + 1, firstFieldColumn + static_cast<int>(t));
         });
-    const bool written = WriteFileAtomically(*path, text);
+    const bool written = WriteExportFile(*path, text);
     WipeText(text);
     if (!written) {
         KitMessageBox::Show(

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/CategorySort.h"
 #include "core/PasswordMask.h"
+#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/SaveCheck.h"
 #include "platform/kit/CommandGuard.h"
@@ -121,6 +122,18 @@ bool TableCommands::SaveCheckedRows()
                             Gbk("写入记录数据库文件失败（磁盘已满或文件夹不可写），保存失败。以前保存的内容没有改变"),
                             {Gbk("确认")});
         return false;
+    case RecordsSave::Status::FileError:
+        KitMessageBox::Show(owner, Gbk("提示 :"),
+                            Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
+                                Gbk("”（磁盘或文件系统出错），保存失败。以前保存的内容没有改变，表格内容没有丢失"),
+                            {Gbk("确认")});
+        return false;
+    case RecordsSave::Status::ChangePending:
+        KitMessageBox::Show(owner, Gbk("提示 :"),
+                            Gbk("本账号的修改密码没有完成（另一个程序窗口在修改时被关闭），保存失败。表格内容没有丢失："
+                                "请先导出表格内容，再退出登录并重新登录，登录时会完成修改"),
+                            {Gbk("确认")});
+        return false;
     }
     state.changeCount = 0;
     KitMessageBox::Show(owner, Gbk("提示 :"), Gbk("保存成功"), {Gbk("确认")}, 0, 1000);
@@ -135,11 +148,15 @@ void TableCommands::ReadRecords()
     state.changeCount += 1;
     controls.readButton->setEnabled(false);
     RecordsLoad load = LoadRecordRows(state);
-    if (load.status == RecordsLoad::Status::Unreadable) {
+    if (load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError) {
         CommandGuard guard(running, controls.window);
-        KitMessageBox::Show(controls.window, Gbk("提示 :"),
-                            Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的），没有读取任何内容"),
-                            {Gbk("确认")});
+        KitMessageBox::Show(
+            controls.window, Gbk("提示 :"),
+            load.status == RecordsLoad::Status::FileError
+                ? Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
+                      Gbk("”（磁盘或文件系统出错），没有读取任何内容")
+                : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的），没有读取任何内容"),
+            {Gbk("确认")});
         return;
     }
     const bool hidden = controls.hidePasswordsBox->IsChecked();

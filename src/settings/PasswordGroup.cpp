@@ -35,11 +35,10 @@ std::string MessageOf(PasswordChangeStatus status)
     case PasswordChangeStatus::RecordsNotRekeyed:
         return Gbk("无法用新密码重新保护本账号的记录文件（文件已损坏、不是用当前密码保存的，或无法写入），"
                    "密码没有修改");
+    case PasswordChangeStatus::RecordsFileError:
+        return Gbk("无法读取本账号的记录文件（磁盘或文件系统出错），密码没有修改");
     case PasswordChangeStatus::AccountsNotWritten:
         return Gbk("账户数据库无法写入，密码没有修改；记录文件仍使用原来的密码");
-    case PasswordChangeStatus::AccountsNotWrittenRecordsStillRekeyed:
-        return Gbk("账户数据库无法写入，密码没有修改；但记录文件已改用新密码保护，无法改回。本次登录仍可正常保存，"
-                   "下次登录后记录文件将无法打开，请现在就导出账号密码");
     }
     return {};
 }
@@ -88,6 +87,10 @@ void PasswordGroup::RunChange()
     }
     QPointer<PasswordGroup> self(this);
     KitMessageBox::Show(window(), Gbk("告警 :"), Gbk("修改成功"));
+    if (self && result.recordsFilePending) {
+        Tell(Gbk("提示 :"), Gbk("密码已修改，但记录文件还没能换成用新密码保护的版本，本次登录不能保存。"
+                                "请重新登录，登录时会完成这一步"));
+    }
     if (self && result.rememberedPasswordKept) {
         Tell(Gbk("提示 :"), Gbk("无法写入配置文件：密码已修改，但保存的旧密码没有清除，下次启动请手动输入新密码"));
     }

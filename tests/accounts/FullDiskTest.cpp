@@ -1,9 +1,11 @@
 #include "AppFixture.h"
 #include "FileSizeLimit.h"
 #include "core/AccountsDatabase.h"
+#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
 #include "platform/kit/KitCheckBox.h"
+#include "platform/kit/KitTestSeam.h"
 #include "platform/recorddb/RecordDb.h"
 
 #include <QDir>
@@ -38,7 +40,7 @@ WrittenSizes MeasureWrittenSizes(const AppState &like)
     AppState state;
     state.programFolder = scratch.Path();
     WrittenSizes sizes;
-    if (Settings::WriteDefaults(state, CreationStampText(like.now()))) {
+    if (Settings::WriteDefaults(state, CreationStampText(like.now())) == Settings::DefaultsWrite::Written) {
         sizes.settings = static_cast<rlim_t>(QFileInfo(QString::fromStdString(SettingsPath(state))).size());
     }
     const std::string records = scratch.File("x.edb");
@@ -74,7 +76,7 @@ TEST_P(FirstStartOnFullDisk, IsToldAndTheNextStartWorks)
     EXPECT_FALSE(Exists(AccountsDatabasePath(*state)));
     EXPECT_EQ(Exists(SettingsPath(*state)), settingsFit);
     if (settingsFit) {
-        EXPECT_EQ(Settings::CreationStamp(*state), CreationStampText(state->now()));
+        EXPECT_EQ(Settings::CreationStamp(*state), std::optional(CreationStampText(state->now())));
     }
 
     // Room again: the next start makes what is missing and offers the sign-in window.
@@ -83,7 +85,7 @@ TEST_P(FirstStartOnFullDisk, IsToldAndTheNextStartWorks)
     Settle();
     ASSERT_TRUE(Window(WindowId::SignIn));
     EXPECT_TRUE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));
-    EXPECT_EQ(Settings::CreationStamp(*state), CreationStampText(state->now()));
+    EXPECT_EQ(Settings::CreationStamp(*state), std::optional(CreationStampText(state->now())));
     ASSERT_TRUE(RecordDb::Open(AccountsDatabasePath(*state), state->accountsKey));
     RecordDb::Discard(AccountsDatabasePath(*state));
     Register("alice", "secret1");
@@ -145,7 +147,10 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
     }
     const std::string accounts = ReadWholeFile(AccountsDatabasePath(*state));
     const std::string carolBefore = FileOrMissing(carolFile);
-    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    // Nothing is left but the empty lock file of carol's records.
+    std::vector<std::string> entries = FolderEntries(folder.Path());
+    entries.push_back("caroldata.edb.lock");
+    std::sort(entries.begin(), entries.end());
     KitTestSeam::ClearShown();
     {
         FileSizeLimit limit(c.recordsFileFits ? sizes.emptyRecords : 0);
@@ -161,11 +166,21 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
     EXPECT_FALSE(VerifyAccount(*state, "carol", "secret2"));
     EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
 
-    // Room again: the same registration goes through.
+    // Room again: the same registration goes through. A records file that no account owned is set aside under a
+    // new name, byte for byte, and carol gets a file of her own that opens under her password.
     delete Window(WindowId::NewAccount);
     KitTestSeam::ClearShown();
+    state->now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
     Register("carol", "secret2");
     EXPECT_TRUE(BoxShownWith("注册成功"));
+    if (c.recordsFileExisted) {
+        const std::string aside = folder.File("caroldata-unowned-20261214-051059.edb");
+        EXPECT_TRUE(KitTestSeam::Acknowledge(Gbk("文件夹中原有一个不属于任何账户的同名记录文件，已改名为“") +
+                                             ConvertUtf8ToGbk(aside) + Gbk("”保存，没有删除，也没有打开")));
+        EXPECT_TRUE(ReadWholeFile(aside) == carolBefore) << "the set-aside file changed";
+    }
+    ASSERT_TRUE(RecordDb::Open(carolFile, RecordsKeyOf("carol", "secret2")));
+    RecordDb::Discard(carolFile);
     EXPECT_TRUE(VerifyAccount(*state, "carol", "secret2"));
     EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
     EXPECT_TRUE(systemMessages.empty());
@@ -178,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RegistrationCase{"RecordsFileFitsAccountsDoNot", true, false,
                                        "账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"},
                       RegistrationCase{"RecordsFileKept", false, true,
-                                       "账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"}),
+                                       "无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using SignInOnFullDisk = AppFixture;

@@ -117,7 +117,9 @@ TEST_F(FileModes, FilesOfAFirstRunAndARegistrationAreOwnerOnly)
     Register("alice", "secret1");
     ::umask(oldMask);
     ASSERT_TRUE(BoxShownWith("注册成功"));
-    const std::vector<std::string> expected = {"DL.edb", "DL.edb.lock", "Q配置.ini", "alicedata.edb"};
+    // The lock files hold nothing; they are made owner-only all the same.
+    const std::vector<std::string> expected = {"DL.edb",         "DL.edb.lock",   "Q配置.ini",
+                                               "Q配置.ini.lock", "alicedata.edb", "alicedata.edb.lock"};
     EXPECT_EQ(FolderEntries(folder.Path()), expected);
     for (const std::string &name : expected) {
         struct stat info = {};

@@ -152,8 +152,9 @@ TEST(AccountsLock, TwoProcessesRegisteringAtOnceBothEndUpInTheAccountsDatabase)
     Children children;
     std::vector<pid_t> pids;
     for (const char *account : {"alice", "bob"}) {
-        const pid_t pid = children.Start(
-            [&state, account] { return RegisterAccount(state, account, "secret1") == RegistrationResult::Added; });
+        const pid_t pid = children.Start([&state, account] {
+            return RegisterAccount(state, account, "secret1").status == RegistrationResult::Status::Added;
+        });
         ASSERT_GT(pid, 0);
         pids.push_back(pid);
     }

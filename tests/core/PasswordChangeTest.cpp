@@ -30,7 +30,7 @@ protected:
         state.services = &services;
         state.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
         ASSERT_EQ(FirstRunSetup(state).status, FirstRunResult::Status::Ready);
-        ASSERT_EQ(RegisterAccount(state, "alice", "secret1"), RegistrationResult::Added);
+        ASSERT_EQ(RegisterAccount(state, "alice", "secret1").status, RegistrationResult::Status::Added);
         state.signedInAccount = "alice";
         state.passwordPrefix = "secr";
         RecordRow entry;

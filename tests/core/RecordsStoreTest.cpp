@@ -216,7 +216,7 @@ TEST_F(RecordsStore, MissingFileIsMadeAgainBySave)
     ASSERT_TRUE(QFile::remove(QString::fromStdString(Path())));
     const std::vector<RecordRow> rows = {Row("again")};
     EXPECT_EQ(SaveRecordRows(state, rows).status, RecordsSave::Status::Saved);
-    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"alicedata.edb"});
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"alicedata.edb", "alicedata.edb.lock"}));
     const RecordsLoad load = LoadRecordRows(state);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
     EXPECT_EQ(load.rows, rows);
@@ -245,7 +245,8 @@ TEST_F(RecordsStore, FileThatDoesNotOpenIsLeftByteForByteBySave)
         WriteWholeFile(Path(), c.bytes);
         EXPECT_EQ(SaveRecordRows(state, {Row("mine")}).status, RecordsSave::Status::Unreadable) << c.what;
         EXPECT_EQ(ReadWholeFile(Path()), c.bytes) << c.what;
-        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"alicedata.edb"}) << c.what;
+        EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"alicedata.edb", "alicedata.edb.lock"}))
+            << c.what;
         EXPECT_EQ(RecordDb::CurrentName(), "") << c.what;
     }
 }

@@ -21,7 +21,7 @@ protected:
         // The entry names the real executable, whatever its file is called.
         state.executablePath = folder.File("程序/vodiviv-1.0");
         state.services = &services;
-        ASSERT_TRUE(Settings::WriteDefaults(state, "stamp"));
+        ASSERT_EQ(Settings::WriteDefaults(state, "stamp"), Settings::DefaultsWrite::Written);
     }
 
     TempFolder folder;

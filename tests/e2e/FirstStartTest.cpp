@@ -73,7 +73,7 @@ TEST(FirstStart, MakesItsFilesInAnEmptyFolder)
     // It waits at the first-run notice.
     EXPECT_TRUE(stillRunning);
 
-    EXPECT_FALSE(Settings::CreationStamp(state).empty());
+    EXPECT_FALSE(Settings::CreationStamp(state).value_or("").empty());
     EXPECT_FALSE(Settings::AutoSignIn(state));
     EXPECT_TRUE(Settings::StartAtLogin(state));
     // The entry starts this very executable on this very folder.

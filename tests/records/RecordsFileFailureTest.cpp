@@ -63,7 +63,8 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
     EXPECT_TRUE(BoxShownWith(writeFailed));
     EXPECT_TRUE(ReadWholeFile(RecordsPath()) == before) << "the records file changed";
     EXPECT_EQ(FolderEntries(folder.Path()),
-              (std::vector<std::string>{"DL.edb", "DL.edb.lock", "Q配置.ini", "alicedata.edb"}));
+              (std::vector<std::string>{"DL.edb", "DL.edb.lock", "Q配置.ini", "Q配置.ini.lock", "alicedata.edb",
+                                        "alicedata.edb.lock"}));
     EXPECT_EQ(Main()->Table()->RowCount(), 3);
     EXPECT_EQ(state->changeCount, 1);
 

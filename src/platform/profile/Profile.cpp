@@ -1,10 +1,12 @@
 #include "platform/profile/Profile.h"
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileLock.h"
+#include "platform/system/FileProbe.h"
+#include "platform/system/WholeFileRead.h"
 #include "text/GbkString.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -151,28 +153,28 @@ std::string_view Unquote(std::string_view value)
     return value;
 }
 
-// The file's bytes; a missing file is empty. Nothing when the file exists but cannot be read, so that a write
-// never replaces a file whose lines it could not keep.
-std::optional<std::string> LoadFile(const QString &path)
+// More than any settings file holds; a larger file is refused rather than read into memory.
+constexpr std::int64_t MaxFileBytes = 16 << 20;
+
+// The file's bytes; a missing file (ENOENT) is empty. Nothing when the file exists but cannot be read, or when the
+// system cannot tell whether it exists, so that a write never replaces a file whose lines it could not keep.
+std::optional<std::string> LoadFile(const std::string &path)
 {
-    QFileInfo info(path);
-    if (!info.exists()) {
+    WholeFileRead file = ReadWholeFileUpTo(path, MaxFileBytes);
+    if (file.status == WholeFileRead::Status::Missing) {
         return std::string();
     }
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (file.status != WholeFileRead::Status::Read) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes.toStdString();
+    return std::move(file.bytes);
 }
 
-bool SaveFile(const QString &path, const std::string &content)
+// Every read-modify-write of the file holds this lock, so that two copies of the program never lose each other's
+// changes.
+std::string LockPathOf(const std::string &iniPath)
 {
-    return WriteFileAtomically(path.toStdString(), content);
+    return iniPath + ".lock";
 }
 
 // True when the reader finds the delimiter written after name right there: the name holds no delimiter of its own
@@ -218,22 +220,27 @@ std::string WithKey(std::string content, std::string_view section, std::string_v
 
 namespace Profile {
 
-std::string Read(const std::string &iniPath, const std::string &section, const std::string &key)
+std::optional<std::string> TryRead(const std::string &iniPath, const std::string &section, const std::string &key)
 {
     std::string_view sectionName = Trim(section, NameBlanks);
     std::string_view keyName = Trim(key, NameBlanks);
     if (keyName.empty()) {
-        return {};
+        return std::string();
     }
-    std::optional<std::string> content = LoadFile(QString::fromStdString(iniPath));
+    std::optional<std::string> content = LoadFile(iniPath);
     if (!content) {
-        return {};
+        return std::nullopt;
     }
     Location at = Locate(*content, sectionName, keyName);
     if (!at.key) {
-        return {};
+        return std::string();
     }
     return TextLeft(Unquote(at.key->value), MaxValueBytes);
+}
+
+std::string Read(const std::string &iniPath, const std::string &section, const std::string &key)
+{
+    return TryRead(iniPath, section, key).value_or(std::string());
 }
 
 bool Write(const std::string &iniPath, const std::string &section, const std::string &key, const std::string &value)
@@ -243,16 +250,46 @@ bool Write(const std::string &iniPath, const std::string &section, const std::st
     if (!CanHoldSection(sectionName) || !CanHoldKey(keyName) || HasLineBreak(value)) {
         return false;
     }
-    QString path = QString::fromStdString(iniPath);
-    std::optional<std::string> content = LoadFile(path);
+    FileLock lock(LockPathOf(iniPath));
+    if (!lock.IsHeld()) {
+        return false;
+    }
+    std::optional<std::string> content = LoadFile(iniPath);
     if (!content) {
         return false;
     }
     std::string updated = WithKey(*content, sectionName, keyName, value);
-    if (updated == *content && QFileInfo::exists(path)) {
+    if (updated == *content && ProbeFile(iniPath).status == FileProbe::Status::File) {
         return true;
     }
-    return SaveFile(path, updated);
+    return WriteFileAtomically(iniPath, updated);
+}
+
+NewFile WriteNew(const std::string &iniPath, const std::vector<Entry> &entries)
+{
+    std::string content;
+    for (const Entry &entry : entries) {
+        std::string_view sectionName = Trim(entry.section, NameBlanks);
+        std::string_view keyName = Trim(entry.key, NameBlanks);
+        if (!CanHoldSection(sectionName) || !CanHoldKey(keyName) || HasLineBreak(entry.value)) {
+            return NewFile::Failed;
+        }
+        content = WithKey(std::move(content), sectionName, keyName, entry.value);
+    }
+    FileLock lock(LockPathOf(iniPath));
+    if (!lock.IsHeld()) {
+        return NewFile::Failed;
+    }
+    switch (ProbeFile(iniPath).status) {
+    case FileProbe::Status::Missing:
+        return WriteFileAtomically(iniPath, content) ? NewFile::Written : NewFile::Failed;
+    case FileProbe::Status::File:
+        return NewFile::AlreadyThere;
+    case FileProbe::Status::NotAFile:
+    case FileProbe::Status::Unreadable:
+        break;
+    }
+    return NewFile::Failed;
 }
 
 } // namespace Profile

@@ -228,6 +228,12 @@ bool Close(const std::string &path)
     return Save(db->path, db->table, db->key);
 }
 
+bool CloseInto(const std::string &path, const std::string &targetPath)
+{
+    std::unique_ptr<OpenDatabase> db = TakeOpen(path);
+    return db && Save(targetPath, db->table, db->key);
+}
+
 void Discard(const std::string &path)
 {
     TakeOpen(path);

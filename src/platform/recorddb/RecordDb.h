@@ -69,6 +69,11 @@ bool SetPassword(const std::string &password);
 bool Close(const std::string &path);
 void CloseAll(); // closes every open database, writing those with changes
 
+// Closes the database opened from path and writes it, changed or not, into another file (atomically, under the
+// database's present password); the file it was opened from stays as it was. False when it was not open or the
+// write failed.
+bool CloseInto(const std::string &path, const std::string &targetPath);
+
 // Closes the database opened from path without writing it: its changes are dropped and the file keeps what it held.
 void Discard(const std::string &path);
 

@@ -1,12 +1,20 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/FileMoves.h"
+
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr std::string_view temporaryMark = ".vdvtmp-";
+constexpr std::size_t temporarySuffixLength = 8;
 
 bool WriteWhole(int fd, std::string_view bytes)
 {
@@ -26,50 +34,189 @@ bool WriteWhole(int fd, std::string_view bytes)
     return true;
 }
 
-std::string FolderOf(const std::string &path)
+std::string NameOf(const std::string &path)
 {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The rename is only durable once the folder's entry is on disk too; a folder that cannot be synced (some file
-// systems refuse) does not make the write fail, since the new content is complete either way.
-void SyncFolder(const std::string &folder)
+std::string RandomSuffix()
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char noise[temporarySuffixLength] = {};
+    if (::getrandom(noise, sizeof(noise), 0) != static_cast<ssize_t>(sizeof(noise))) {
+        // Without randomness the name is still unique enough: linkat and O_EXCL refuse a name that exists.
+        for (std::size_t i = 0; i < sizeof(noise); ++i) {
+            noise[i] = static_cast<unsigned char>(::getpid() >> i) ^ static_cast<unsigned char>(i * 37);
+        }
     }
+    std::string suffix;
+    for (unsigned char byte : noise) {
+        suffix += letters[byte % (sizeof(letters) - 1)];
+    }
+    return suffix;
+}
+
+std::string TemporaryNameFor(const std::string &path)
+{
+    return path + std::string(temporaryMark) + RandomSuffix();
+}
+
+// A temporary that is being written: its descriptor, locked, and its name once it has one.
+struct Temporary
+{
+    int fd = -1;
+    std::string name;
+};
+
+// Linking an unnamed file into the folder needs /proc (linkat with AT_EMPTY_PATH needs a capability).
+bool CanNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// An unnamed file in the folder where the file system offers one; otherwise a named one made with O_EXCL.
+Temporary OpenTemporary(const std::string &path)
+{
+    Temporary temporary;
+    if (CanNameUnnamedFiles()) {
+        temporary.fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (temporary.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+            return temporary;
+        }
+    }
+    for (int attempt = 0; attempt < 10 && temporary.fd < 0; ++attempt) {
+        temporary.name = TemporaryNameFor(path);
+        temporary.fd =
+            ::open(temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (temporary.fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (temporary.fd < 0) {
+        temporary.name.clear();
+    }
+    return temporary;
+}
+
+// Gives a complete unnamed file its temporary name, so that it can be renamed over the old file.
+bool NameTemporary(Temporary &temporary, const std::string &path)
+{
+    if (!temporary.name.empty()) {
+        return true;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string name = TemporaryNameFor(path);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool FillTemporary(int fd, std::initializer_list<std::string_view> pieces)
+{
+    // The lock tells other copies of the program that this temporary is in use; fchmod makes the mode exactly 0600
+    // whatever the umask.
+    bool ok = ::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (std::string_view piece : pieces) {
+        ok = ok && WriteWhole(fd, piece);
+    }
+    return ok && ::fsync(fd) == 0;
+}
+
+// Removes one temporary when no running write holds its lock.
+bool RemoveIfStale(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT; // already gone: another copy removed it or renamed it into place
+    }
+    struct stat info = {};
+    bool removed = true;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removed = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    }
+    ::close(fd);
+    return removed;
+}
+
+void RemoveStaleTemporariesOf(const std::string &path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string prefix = NameOf(path) + std::string(temporaryMark);
+    DIR *listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) == prefix && IsAtomicWriteTemporary(name)) {
+            RemoveIfStale(folder + "/" + std::string(name));
+        }
+    }
+    ::closedir(listing);
 }
 
 } // namespace
+
+bool IsAtomicWriteTemporary(std::string_view fileName)
+{
+    const std::size_t mark = fileName.rfind(temporaryMark);
+    if (mark == std::string_view::npos || mark == 0 ||
+        fileName.size() != mark + temporaryMark.size() + temporarySuffixLength) {
+        return false;
+    }
+    for (char c : fileName.substr(mark + temporaryMark.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RemoveStaleTemporaries(const std::string &folder)
+{
+    DIR *listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return false;
+    }
+    bool allRemoved = true;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (IsAtomicWriteTemporary(entry->d_name)) {
+            allRemoved = RemoveIfStale(folder + "/" + entry->d_name) && allRemoved;
+        }
+    }
+    ::closedir(listing);
+    return allRemoved;
+}
 
 bool WriteFileAtomically(const std::string &path, std::initializer_list<std::string_view> pieces)
 {
     if (path.empty() || path.back() == '/') {
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp makes the file with mode 0600 and refuses to reuse a name that exists.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
+    RemoveStaleTemporariesOf(path);
+    Temporary temporary = OpenTemporary(path);
+    if (temporary.fd < 0) {
         return false;
     }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    for (std::string_view piece : pieces) {
-        ok = ok && WriteWhole(fd, piece);
+    const bool ok = FillTemporary(temporary.fd, pieces) && NameTemporary(temporary, path) &&
+                    ::rename(temporary.name.c_str(), path.c_str()) == 0;
+    if (!ok && !temporary.name.empty()) {
+        ::unlink(temporary.name.c_str());
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
+    // Closed only now, so that the lock covers the named temporary until it is renamed. The content is on disk
+    // already (fsync), so a failing close cannot make a complete file short.
+    ::close(temporary.fd);
+    if (ok) {
+        SyncFolder(FolderOf(path));
     }
-    SyncFolder(FolderOf(path));
-    return true;
+    return ok;
 }

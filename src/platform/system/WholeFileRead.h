@@ -4,12 +4,13 @@
 #include <string>
 
 // Reads a file whole into memory, refusing one larger than a limit so that a wrong choice (a disc image, say)
-// cannot exhaust the memory.
+// cannot exhaust the memory. Only ENOENT makes a file missing; every other failure is an error.
 struct WholeFileRead
 {
     enum class Status {
         Read,
-        Unreadable, // missing, a folder, or a read error
+        Missing,    // the system said ENOENT
+        Unreadable, // a folder, or an error while opening or reading
         TooLarge,
     };
     Status status = Status::Unreadable;

@@ -241,7 +241,8 @@ TEST_F(ProfileFile, WriteReplacesTheFileAtomically)
     ASSERT_TRUE(Profile::Write(Ini(), "a", "k", "new"));
     EXPECT_EQ(ReadWholeFile(folder.File("old.ini")), "[a]\r\nk=old\r\n");
     EXPECT_EQ(ReadWholeFile(Ini()), "[a]\r\nk=new\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "temporary file left";
+    // The settings file, its hard link and the lock file of its writes; no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3) << "temporary file left";
 }
 
 } // namespace
