@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
+    qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
     libsqlite3-dev libsodium-dev libcurl4-openssl-dev libcpp-httplib-dev
     libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev

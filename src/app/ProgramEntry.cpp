@@ -7,6 +7,7 @@
 #include "core/SessionSecrets.h"
 #include "platform/input/InputBackends.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitQtTexts.h"
 #include "platform/kit/KitSkin.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/recorddb/RecordDb.h"
@@ -31,12 +32,18 @@ void DeleteRemainingWindows()
     }
 }
 
-int ProgramEntry(int argc, char **argv)
+void SetUpApplication(QApplication &app)
 {
-    QApplication app(argc, argv);
     // The program ends when its last window is gone, hidden ones included, not when the last visible one closes.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyKitSkin(app);
+    LoadQtChineseTexts(); // without the translations Qt's dialogs stay English; nothing else changes
+}
+
+int ProgramEntry(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app);
     SetSystemMessageSink(
         [](const std::string &title, const std::string &text) { KitMessageBox::ShowSystemStop(nullptr, title, text); });
 
