@@ -210,8 +210,17 @@ void MainWindow::DockAtScreenEdge()
     }
     const DockingStep step =
         ::DockAtScreenEdge({frameGeometry(), state.services->PointerPosition(), screenWidth, cellEditor->hasFocus()});
-    if (step.moveTo) {
-        move(*step.moveTo);
+    // A window manager keeps a window it manages mostly on the screen: the docked window leaves its care, and the
+    // window that comes back returns to it.
+    if (step.docked && step.moveTo) {
+        if (!PlaceOutsideWindowManager(*step.moveTo)) {
+            return; // placed at a later tick, once the window manager has let it go
+        }
+    } else {
+        if (step.moveTo) {
+            move(*step.moveTo);
+        }
+        ReturnToWindowManager();
     }
     if (step.alwaysOnTop) {
         SetAlwaysOnTop(*step.alwaysOnTop);

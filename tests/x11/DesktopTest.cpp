@@ -132,7 +132,7 @@ TEST_F(DesktopTest, KeysHeldByAnotherProgramAreLeftOutCleanly)
 }
 
 // The window slides off the left, right and top edges while the mouse is elsewhere and comes back when the mouse
-// touches the strip that stays.
+// touches the strip that stays. Its place is the one the X server has, window manager and all.
 TEST_F(DesktopTest, DocksAtTheScreenEdgesWithTheRealPointer)
 {
     SignIn();
@@ -140,36 +140,52 @@ TEST_F(DesktopTest, DocksAtTheScreenEdgesWithTheRealPointer)
     const int width = main->width();
     const int height = main->height();
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    // A window manager may first keep part of a window that leaves the screen in view; the next tick of the timer
-    // asks again, so the place counts once the window has stayed there for a few ticks.
+    const auto serverGeometry = [&] { return other.FrameGeometry(main->windowHandle()->winId()); };
+    // The window manager answers a move in its own time, and the timer places a docked window again on every tick:
+    // the place counts once the window has stayed there for a few ticks.
     const auto placedAt = [&](int left, int top) {
-        const auto there = [&] { return main->pos() == QPoint(left, top); };
-        return Eventually(there) && (QTest::qWait(350), Eventually(there));
+        const auto there = [&] { return serverGeometry() == QRect(left, top, width, height); };
+        return Eventually(there) && (QTest::qWait(350), there());
+    };
+    const auto where = [&] {
+        const std::optional<QRect> geometry = serverGeometry();
+        return geometry ? QStringLiteral("%1,%2 %3x%4")
+                              .arg(geometry->x())
+                              .arg(geometry->y())
+                              .arg(geometry->width())
+                              .arg(geometry->height())
+                              .toStdString()
+                        : std::string("unknown");
     };
     const auto onTop = [&] { return main->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+    // Back from the edge, the window is in the window manager's frame again.
+    const auto framed = [&] { return other.Framed(main->windowHandle()->winId()); };
 
     other.MovePointer(screenWidth / 2, 790);
     main->move(0, 100);
-    EXPECT_TRUE(placedAt(2 - width, 100)) << main->pos().x();
+    EXPECT_TRUE(placedAt(2 - width, 100)) << where();
     EXPECT_FALSE(onTop());
     other.MovePointer(1, 150);
-    EXPECT_TRUE(placedAt(0, 100)) << main->pos().x();
+    EXPECT_TRUE(placedAt(0, 100)) << where();
+    EXPECT_TRUE(framed());
 
     other.MovePointer(screenWidth / 2, 790);
     main->move(screenWidth - width + 20, 100);
-    EXPECT_TRUE(placedAt(screenWidth - 2, 100)) << main->pos().x();
+    EXPECT_TRUE(placedAt(screenWidth - 2, 100)) << where();
     EXPECT_TRUE(onTop());
     other.MovePointer(screenWidth - 1, 150);
-    EXPECT_TRUE(placedAt(screenWidth - width, 100)) << main->pos().x();
+    EXPECT_TRUE(placedAt(screenWidth - width, 100)) << where();
     EXPECT_FALSE(onTop());
+    EXPECT_TRUE(framed());
 
     other.MovePointer(screenWidth / 2, 790);
     main->move(100, 1);
-    EXPECT_TRUE(placedAt(100, 2 - height)) << main->pos().y();
+    EXPECT_TRUE(placedAt(100, 2 - height)) << where();
     EXPECT_TRUE(onTop());
     other.MovePointer(300, 0);
-    EXPECT_TRUE(placedAt(100, 0)) << main->pos().y();
+    EXPECT_TRUE(placedAt(100, 0)) << where();
     EXPECT_FALSE(onTop());
+    EXPECT_TRUE(framed());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/kit/KitWindow.h"
 
 #include "platform/kit/KitTitleBar.h"
+#include "platform/kit/KitWindowManager.h"
 #include "text/Encoding.h"
 
 #include <QCloseEvent>
@@ -105,6 +106,52 @@ bool KitWindow::IsAlwaysOnTop() const
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+bool KitWindow::PlaceOutsideWindowManager(const QPoint &topLeft)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        move(topLeft);
+        return true;
+    }
+    if (management == Management::managed) {
+        // The override-redirect attribute counts when a window is mapped. A window mapped again before the window
+        // manager has finished with the unmap would be taken back into its frame or unmapped by it: it waits.
+        management = Management::leaving;
+        shownBeforeLeaving = isVisible();
+        hide();
+        setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+    }
+    if (management == Management::leaving) {
+        if (!WindowManagerHasLetGo(windowHandle())) {
+            return false;
+        }
+        management = Management::outside;
+        move(topLeft);
+        setVisible(shownBeforeLeaving);
+        return true;
+    }
+    move(topLeft);
+    return true;
+}
+
+void KitWindow::ReturnToWindowManager()
+{
+    if (management == Management::managed) {
+        return;
+    }
+    const bool shown = management == Management::outside ? isVisible() : shownBeforeLeaving;
+    management = Management::managed;
+    const QPoint place = pos();
+    hide();
+    setWindowFlag(Qt::X11BypassWindowManagerHint, false);
+    move(place);
+    setVisible(shown);
+}
+
+bool KitWindow::IsOutsideWindowManager() const
+{
+    return management != Management::managed;
+}
+
 void KitWindow::CentreOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -118,6 +165,18 @@ void KitWindow::CentreOnScreen()
 void KitWindow::SetTitleBarShown(bool shown)
 {
     titleBar->setVisible(shown);
+}
+
+void KitWindow::SetOwnCloseButton(QAbstractButton *button)
+{
+    QAbstractButton *frameClose = titleBar->Button(CloseButton);
+    QSizePolicy policy = frameClose->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    frameClose->setSizePolicy(policy);
+    frameClose->hide();
+    KitTitleBar::WearGlyph(button, KitTitleBar::Glyph::Close);
+    button->setToolTip(frameClose->toolTip());
+    button->raise();
 }
 
 void KitWindow::closeEvent(QCloseEvent *event)

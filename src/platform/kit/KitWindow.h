@@ -33,9 +33,21 @@ public:
     void PlayEffect(int effect);
     void SetAlwaysOnTop(bool on);
     bool IsAlwaysOnTop() const;
+    // Window managers keep part of a window they manage on the screen, whatever place the program asks for. Outside
+    // the window manager's care (an override-redirect window on X11) the window stands wherever it is put, also
+    // almost wholly off the screen. Leaving takes a moment: the first call hides the window and hands it over, and a
+    // later call shows it at topLeft once the window manager has let it go; false until then. Elsewhere than on X11
+    // the window is simply moved.
+    bool PlaceOutsideWindowManager(const QPoint &topLeft);
+    // Gives a window placed outside back to the window manager, at the place it has; nothing for a managed window.
+    void ReturnToWindowManager();
+    bool IsOutsideWindowManager() const;
     void CentreOnScreen();
     // A small window without caption (a tool strip) hides the title bar; its controls then start at the top.
     void SetTitleBarShown(bool shown);
+    // A window whose own close button lies over the title bar: that button wears the frame's close mark, and the
+    // frame's close caption button keeps its place but is no longer drawn, so that one mark shows.
+    void SetOwnCloseButton(QAbstractButton *button);
 
 signals:
     // Every caption button, the close one too (before the window is asked to close).
@@ -52,5 +64,8 @@ private:
 
     KitTitleBar *titleBar;
     int nextCaptionButton = 3;
+    enum class Management { managed, leaving, outside };
+    Management management = Management::managed;
+    bool shownBeforeLeaving = false;
     QPointer<QPropertyAnimation> effect;
 };

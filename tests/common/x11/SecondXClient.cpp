@@ -219,6 +219,62 @@ std::string SecondXClient::FocusedWindowName()
     return {};
 }
 
+namespace {
+
+// The window's parent; None when the server did not say.
+Window ParentOf(Display *display, Window window)
+{
+    Window root = 0;
+    Window parent = None;
+    Window *children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &childCount)) {
+        return None;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent;
+}
+
+} // namespace
+
+std::optional<QRect> SecondXClient::FrameGeometry(unsigned long window)
+{
+    Display *display = connection->display;
+    XSync(display, False);
+    const Window root = DefaultRootWindow(display);
+    // The frame is the ancestor whose parent is the root window.
+    Window frame = window;
+    for (Window parent = ParentOf(display, frame); parent != root; parent = ParentOf(display, frame)) {
+        if (parent == None) {
+            return std::nullopt;
+        }
+        frame = parent;
+    }
+    Window geometryRoot = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    Window child = 0;
+    if (!XGetGeometry(display, frame, &geometryRoot, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(display, frame, root, 0, 0, &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
+}
+
+bool SecondXClient::Framed(unsigned long window)
+{
+    Display *display = connection->display;
+    XSync(display, False);
+    const Window parent = ParentOf(display, window);
+    return parent != None && parent != DefaultRootWindow(display);
+}
+
 std::uintptr_t SecondXClient::CurrentErrorHandler()
 {
     const XErrorHandler current = XSetErrorHandler(nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Another X client beside the program: its own connection to the display, for grabbing keys the way another
@@ -40,6 +42,11 @@ public:
     bool PointerPosition(int &x, int &y);
     // The name (UTF-8) of the top-level window that holds the keyboard focus; "" when none has or it has no name.
     std::string FocusedWindowName();
+    // Where the X server has the top-level window that holds window (the window manager's frame around it, or the
+    // window itself when nothing frames it), in root coordinates; empty when the server did not say.
+    std::optional<QRect> FrameGeometry(unsigned long window);
+    // Whether a window manager holds window in a frame of its own (the window's parent is not the root window).
+    bool Framed(unsigned long window);
 
 private:
     struct Connection;
