@@ -20,6 +20,9 @@
 
 namespace {
 
+unsigned long long signInHashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+std::size_t signInHashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
 const std::string &AccountField()
 {
     return Gbk("账户");
@@ -219,11 +222,16 @@ std::string HashSignInPassword(const std::string &password)
         return {};
     }
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(hash, password.data(), password.size(), signInHashOpsLimit, signInHashMemLimit) != 0) {
         return {};
     }
     return std::string(hash);
+}
+
+void SetSignInHashLimitsForTesting(unsigned long long opsLimit, std::size_t memLimit)
+{
+    signInHashOpsLimit = opsLimit;
+    signInHashMemLimit = memLimit;
 }
 
 bool SignInPasswordMatches(const std::string &storedHash, const std::string &password)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <cstddef>
 #include <string>
 
 struct AppState;
@@ -49,6 +50,10 @@ int AccountsPasswordFieldWidth();
 constexpr int accountTextLimit = 20;
 
 std::string HashSignInPassword(const std::string &password);
+
+// Test seam: Argon2id limits of the sign-in password hashes made from now on in this process (the program keeps
+// libsodium's interactive limits). A hash carries its own limits, so checking one needs no seam.
+void SetSignInHashLimitsForTesting(unsigned long long opsLimit, std::size_t memLimit);
 bool SignInPasswordMatches(const std::string &storedHash, const std::string &password);
 
 // True when some record of DL.edb has this account and password. False also when DL.edb does not open.
