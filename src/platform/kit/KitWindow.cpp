@@ -167,18 +167,6 @@ void KitWindow::SetTitleBarShown(bool shown)
     titleBar->setVisible(shown);
 }
 
-void KitWindow::SetOwnCloseButton(QAbstractButton *button)
-{
-    QAbstractButton *frameClose = titleBar->Button(CloseButton);
-    QSizePolicy policy = frameClose->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    frameClose->setSizePolicy(policy);
-    frameClose->hide();
-    KitTitleBar::WearGlyph(button, KitTitleBar::Glyph::Close);
-    button->setToolTip(frameClose->toolTip());
-    button->raise();
-}
-
 void KitWindow::closeEvent(QCloseEvent *event)
 {
     if (!CanClose()) {
