@@ -4,8 +4,12 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,44 @@ TEST(WriteFileAtomically, PathsThatNameNoFileAreRefused)
         EXPECT_EQ(FolderEntries(folder.File("sub")), std::vector<std::string>{"kept"}) << path;
         EXPECT_EQ(ReadWholeFile(folder.File("plain")), "plain") << path;
     }
+}
+
+// What a write stopped by a kill left behind is removed, by the folder's clean-up and by the next write of the same
+// file; a temporary whose write still runs (it is locked) and files that only look alike stay.
+TEST(WriteFileAtomically, StaleTemporariesGoAndTemporariesInUseStay)
+{
+    TempFolder folder;
+    const std::string stale = folder.File("list.txt.vdvtmp-abcd1234");
+    const std::string inUse = folder.File("list.txt.vdvtmp-zzzz9999");
+    const std::string staleOfSettings = folder.File("settings.ini.vdvtmp-0000aaaa");
+    const std::vector<std::string> lookAlikes = {"list.txt.vdvtmp-ABCD1234", "list.txt.vdvtmp-abc", "list.txt",
+                                                 "notes.vdvtmp-abcd12345", "list.txt.XXXXXX"};
+    for (const std::string &path : {stale, inUse, staleOfSettings}) {
+        WriteWholeFile(path, "every password in the clear");
+    }
+    for (const std::string &name : lookAlikes) {
+        WriteWholeFile(folder.File(name), "the user's own");
+    }
+    const int held = ::open(inUse.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    // The next write of settings.ini removes that file's leftover only.
+    ASSERT_TRUE(WriteFileAtomically(folder.File("settings.ini"), "[a]"));
+    std::vector<std::string> expected = lookAlikes;
+    expected.insert(expected.end(), {"list.txt.vdvtmp-abcd1234", "list.txt.vdvtmp-zzzz9999", "settings.ini"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder.Path()), expected);
+
+    // The folder's clean-up removes every stale one, and leaves the one in use.
+    EXPECT_TRUE(RemoveStaleTemporaries(folder.Path()));
+    expected.erase(std::find(expected.begin(), expected.end(), "list.txt.vdvtmp-abcd1234"));
+    EXPECT_EQ(FolderEntries(folder.Path()), expected);
+    ::close(held);
+    EXPECT_TRUE(RemoveStaleTemporaries(folder.Path()));
+    expected.erase(std::find(expected.begin(), expected.end(), "list.txt.vdvtmp-zzzz9999"));
+    EXPECT_EQ(FolderEntries(folder.Path()), expected);
+    EXPECT_FALSE(RemoveStaleTemporaries(folder.File("missing")));
 }
 
 } // namespace
