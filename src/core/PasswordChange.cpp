@@ -186,14 +186,20 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
 
 bool CheckSignIn(const AppState &state, const std::string &account, const std::string &password)
 {
-    FileLock recordsLock(RecordsLockPathOf(state, account));
+    // Checked before any file is named after the account: a name typed at sign-in is only trusted once DL.edb knows it.
     if (!VerifyAccount(state, account, password)) {
         return false;
     }
-    // A change that cannot be settled now leaves both files as they are; the records then do not open, which the
-    // main window tells, and the next sign-in tries again.
-    if (recordsLock.IsHeld()) {
-        SettleInterruptedChange(state, account, password);
+    FileLock recordsLock(RecordsLockPathOf(state, account));
+    if (!recordsLock.IsHeld() || ProbeFile(PendingRecordsPathOf(state, account)).status == FileProbe::Status::Missing) {
+        return true;
     }
+    // Another copy may have finished a change since the first check: the password is checked again under the lock
+    // before it decides the interrupted change. A change that cannot be settled now leaves both files as they are;
+    // the records then do not open, which the main window tells, and the next sign-in tries again.
+    if (!VerifyAccount(state, account, password)) {
+        return false;
+    }
+    SettleInterruptedChange(state, account, password);
     return true;
 }

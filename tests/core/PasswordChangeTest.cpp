@@ -11,6 +11,7 @@
 #include "text/Encoding.h"
 
 #include <QDir>
+#include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -278,6 +279,42 @@ TEST_F(PasswordChangeTest, ASettingsFileThatCannotBeWrittenIsReportedAfterTheCha
     EXPECT_EQ(result.status, PasswordChangeStatus::Changed);
     EXPECT_TRUE(result.rememberedPasswordKept);
     EXPECT_TRUE(VerifyAccount(state, "alice", "newpass1"));
+}
+
+// A change stopped between its writes is settled by the next sign-in, from the password that DL.edb accepts; until
+// then no save runs. A name that DL.edb does not know names no file.
+TEST_F(PasswordChangeTest, TheNextSignInFinishesOrUndoesAnInterruptedChange)
+{
+    const std::string oldBytes = ReadWholeFile(RecordsPath());
+    const std::string pending = PendingRecordsPathOf(state, "alice");
+    const auto pendingExists = [&pending] { return QFile::exists(QString::fromStdString(pending)); };
+
+    // Stopped before DL.edb took the new password: the re-keyed copy is dropped.
+    ASSERT_TRUE(RecordDb::Open(RecordsPath(), RecordsKeyOf("alice", "secret1")));
+    ASSERT_TRUE(RecordDb::SetPassword(RecordsKeyOf("alice", "newpass1")));
+    ASSERT_TRUE(RecordDb::CloseInto(RecordsPath(), pending));
+    EXPECT_EQ(SaveRecordRows(state, {}).status, RecordsSave::Status::ChangePending);
+    EXPECT_FALSE(CheckSignIn(state, "alice", "newpass1"));
+    EXPECT_TRUE(pendingExists()) << "a refused password decided the change";
+    EXPECT_TRUE(CheckSignIn(state, "alice", "secret1"));
+    EXPECT_FALSE(pendingExists());
+    EXPECT_EQ(EntryUnder("secret1"), "alice01");
+
+    // Stopped after DL.edb took it, before the rename: the re-keyed copy takes the records file's place.
+    ASSERT_EQ(ChangePassword(state, "secret1", "newpass1", "newpass1").status, PasswordChangeStatus::Changed);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(RecordsPath()), QString::fromStdString(pending)));
+    WriteWholeFile(RecordsPath(), oldBytes);
+    EXPECT_FALSE(CheckSignIn(state, "alice", "secret1"));
+    EXPECT_TRUE(pendingExists());
+    EXPECT_TRUE(CheckSignIn(state, "alice", "newpass1"));
+    EXPECT_FALSE(pendingExists());
+    EXPECT_EQ(EntryUnder("newpass1"), "alice01");
+    EXPECT_EQ(EntryUnder("secret1"), "");
+
+    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    EXPECT_FALSE(CheckSignIn(state, "../elsewhere", "newpass1"));
+    EXPECT_FALSE(CheckSignIn(state, "bob", "newpass1"));
+    EXPECT_EQ(FolderEntries(folder.Path()), entries);
 }
 
 } // namespace
