@@ -42,9 +42,7 @@ SettingsWindow::SettingsWindow(AppState &state, Navigator &navigator)
     pages->addWidget(BuildSettingsPage());
     pages->addWidget(BuildAboutPage());
     pages->addWidget(BuildUpdatePage());
-    // The window's own close button lies over the frame's caption buttons.
-    closeButton->setText(QStringLiteral("×"));
-    closeButton->raise();
+    SetOwnCloseButton(closeButton);
     connect(closeButton, &QPushButton::clicked, this, &SettingsWindow::OnCloseButtonClicked);
     connect(settingsPageButton, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(SettingsPage); });
     connect(aboutPageButton, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(AboutPage); });

@@ -29,6 +29,7 @@ UpdateNoticeWindow::UpdateNoticeWindow(AppState &state)
       clock(new QTimer(this))
 {
     move(50, 50);
+    SetOwnCloseButton(hideButton);
     clock->setObjectName(QStringLiteral("时钟1"));
     clock->setInterval(100);
     connect(clock, &QTimer::timeout, this, &UpdateNoticeWindow::OnClockTick);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
@@ -81,12 +82,9 @@ QAbstractButton *KitTitleBar::AddButton(int number, Glyph glyph, const QString &
 {
     auto *button = new QToolButton(this);
     button->setObjectName(QStringLiteral("kitCaptionButton%1").arg(number));
-    button->setProperty("kitCaption", QString::fromLatin1(GlyphName(glyph)));
-    button->setIcon(GlyphIcon(glyph));
-    button->setIconSize(QSize(glyphSize, glyphSize));
+    WearGlyph(button, glyph);
     button->setToolTip(tip);
     button->setFixedSize(buttonWidth, Height);
-    button->setFocusPolicy(Qt::NoFocus); // caption buttons never take the focus from the window's boxes
     button->setAutoRaise(true);
     layout->insertWidget(1, button);
     // Show and place it now: a bar already on screen would otherwise change only at the next event loop pass.
@@ -95,6 +93,20 @@ QAbstractButton *KitTitleBar::AddButton(int number, Glyph glyph, const QString &
     buttons[number] = button;
     connect(button, &QToolButton::clicked, this, [this, number] { emit buttonClicked(number); });
     return button;
+}
+
+void KitTitleBar::WearGlyph(QAbstractButton *button, Glyph glyph)
+{
+    button->setText(QString());
+    button->setIcon(GlyphIcon(glyph));
+    button->setIconSize(QSize(glyphSize, glyphSize));
+    button->setFocusPolicy(Qt::NoFocus); // caption buttons never take the focus from the window's boxes
+    button->setProperty("kitCaption", QString::fromLatin1(GlyphName(glyph)));
+    // A property that style sheet rules select on counts for a button already styled only when it is styled again.
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 
 QAbstractButton *KitTitleBar::Button(int number) const

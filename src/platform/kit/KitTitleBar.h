@@ -24,6 +24,9 @@ public:
     QString Title() const;
     QAbstractButton *AddButton(int number, Glyph glyph, const QString &tip);
     QAbstractButton *Button(int number) const;
+    // Gives a button the caption glyph and the look of the title bar's caption buttons (the skin colours a close
+    // glyph's button red under the pointer); it never takes the focus.
+    static void WearGlyph(QAbstractButton *button, Glyph glyph);
 
 signals:
     void buttonClicked(int number);

@@ -4,6 +4,7 @@
 #include "platform/kit/KitWindowManager.h"
 #include "text/Encoding.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEasingCurve>
 #include <QGuiApplication>
@@ -165,6 +166,18 @@ void KitWindow::CentreOnScreen()
 void KitWindow::SetTitleBarShown(bool shown)
 {
     titleBar->setVisible(shown);
+}
+
+void KitWindow::SetOwnCloseButton(QAbstractButton *button)
+{
+    QAbstractButton *frameClose = titleBar->Button(CloseButton);
+    QSizePolicy policy = frameClose->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    frameClose->setSizePolicy(policy);
+    frameClose->hide();
+    KitTitleBar::WearGlyph(button, KitTitleBar::Glyph::Close);
+    button->setToolTip(frameClose->toolTip());
+    button->raise();
 }
 
 void KitWindow::closeEvent(QCloseEvent *event)

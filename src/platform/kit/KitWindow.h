@@ -45,6 +45,9 @@ public:
     void CentreOnScreen();
     // A small window without caption (a tool strip) hides the title bar; its controls then start at the top.
     void SetTitleBarShown(bool shown);
+    // A window whose own close button lies over the title bar: that button wears the frame's close mark, and the
+    // frame's close caption button keeps its place but is no longer drawn, so that one mark shows.
+    void SetOwnCloseButton(QAbstractButton *button);
 
 signals:
     // Every caption button, the close one too (before the window is asked to close).

@@ -1,5 +1,6 @@
 #include "platform/kit/KitWindow.h"
 
+#include "CloseMark.h"
 #include "TestSupport.h"
 #include "platform/kit/KitBalloonTip.h"
 #include "platform/kit/KitButton.h"
@@ -70,6 +71,26 @@ TEST_F(KitWindowTest, CaptionButtonsAreNumberedAndReportedAndCloseAsksTheWindow)
     EXPECT_GT(window.CaptionButton(2)->x(), window.CaptionButton(3)->x());
     EXPECT_GT(window.CaptionButton(3)->x(), window.CaptionButton(4)->x());
     EXPECT_GT(window.CaptionButton(1)->geometry().right(), window.width() - 3);
+}
+
+TEST_F(KitWindowTest, AWindowsOwnCloseButtonWearsTheFramesCloseMarkAndTheFramesOwnStepsAside)
+{
+    KitWindow window(Gbk("设置"), 380, 278);
+    auto *own = new KitButton(&window, QStringLiteral("按钮EX3"), Gbk("×"), QRect(345, 7, 24, 24));
+    window.show();
+    QAbstractButton *frameClose = window.CaptionButton(KitWindow::CloseButton);
+    const QRect minimisePlace = window.CaptionButton(KitWindow::MinimiseButton)->geometry();
+    EXPECT_NE(CloseMarkProblem(window, *own), ""); // a plain push button
+
+    window.SetOwnCloseButton(own);
+    QCoreApplication::processEvents(); // the title bar's layout
+    EXPECT_EQ(CloseMarkProblem(window, *own), "");
+    EXPECT_EQ(own->text(), QString());
+    EXPECT_EQ(own->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(own->toolTip(), frameClose->toolTip());
+    // One mark: the frame's close caption button is not drawn, and the minimise button keeps its place.
+    EXPECT_FALSE(frameClose->isVisible());
+    EXPECT_EQ(window.CaptionButton(KitWindow::MinimiseButton)->geometry(), minimisePlace);
 }
 
 TEST_F(KitWindowTest, APlainCloseRequestIsAnsweredByCanCloseToo)
