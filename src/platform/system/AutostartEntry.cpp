@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -88,13 +90,11 @@ bool WriteEntry(const QString &path, const QByteArray &text)
     return WriteFileAtomically(path.toStdString(), std::string_view(text.constData(), text.size()));
 }
 
+// Only "no such file" (or a path through a plain file) means there is nothing to remove: a folder of that name, or a
+// file that could not be looked at, is a failure, never a success.
 bool RemoveEntry(const QString &path)
 {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        return true;
-    }
-    return !info.isDir() && QFile::remove(path);
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT || errno == ENOTDIR;
 }
 
 } // namespace
