@@ -2,12 +2,14 @@
 #include "core/AccountsDatabase.h"
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
+#include "platform/kit/KitTestSeam.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +90,46 @@ TEST_P(SettingsNoLongerMatch, TellsTheMismatchAndLeavesTheDatabasesAlone)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsNoLongerMatch, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "SettingsDeleted" : "StampEdited"; });
+
+// A file the system cannot look at (here a link that leads back to itself: ELOOP, as EIO or EACCES would) is not
+// a missing file: the start names it, ends, and writes nothing, so a settings file that could not be read is never
+// replaced by defaults under a new stamp.
+class UnreadableAtStart : public AppFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UnreadableAtStart, NamesTheFileEndsAndWritesNothing)
+{
+    const bool settingsUnreadable = GetParam();
+    Start();
+    Register("alice", "secret1");
+    delete Window(WindowId::SignIn);
+    Settle();
+    const std::string unreadable = settingsUnreadable ? SettingsPath(*state) : AccountsDatabasePath(*state);
+    const std::string kept = folder.File("kept");
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(unreadable), QString::fromStdString(kept)));
+    ASSERT_EQ(::symlink(unreadable.c_str(), unreadable.c_str()), 0);
+    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    const std::string keptBytes = ReadWholeFile(kept);
+    KitTestSeam::ClearShown();
+    services.autostartCalls.clear();
+    const int quitsBefore = quitCalls;
+    Start();
+    Settle();
+    ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+    EXPECT_TRUE(
+        BoxShownWith(("无法读取文件“" + unreadable +
+                      "”（磁盘或文件系统出错，或没有读取权限）。为了不覆盖它，程序没有写入任何文件。请检查后再运行")
+                         .c_str()));
+    EXPECT_FALSE(Window(WindowId::SignIn));
+    EXPECT_EQ(quitCalls, quitsBefore + 1);
+    EXPECT_EQ(FolderEntries(folder.Path()), entries);
+    EXPECT_TRUE(ReadWholeFile(kept) == keptBytes);
+    EXPECT_TRUE(services.autostartCalls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtStart, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "SettingsFile" : "AccountsFile"; });
 
 using RecordsFileCannotBeMade = AppFixture;
 
