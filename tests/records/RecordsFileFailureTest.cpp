@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +142,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecordsFile,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A records file deleted while the user works is made again by the next save.
+// A records file the system cannot look at (a link that leads back to itself: ELOOP, as EIO would) is neither
+// missing nor empty: the sign-in names it, and nothing is saved over it.
+TEST_F(RecordsFileFailure, ARecordsFileThatCannotBeLookedAtIsNamedAndNeverSavedOver)
+{
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordsPath())));
+    ASSERT_EQ(::symlink(RecordsPath().c_str(), RecordsPath().c_str()), 0);
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_TRUE(BoxShownWith(("无法读取本账号的记录文件“" + RecordsPath() +
+                              "”（磁盘或文件系统出错）。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动")
+                                 .c_str()));
+    AddRow("new");
+    KitTestSeam::ClearShown();
+    EXPECT_FALSE(Main()->SaveTable());
+    EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(RecordsPath())).isSymLink());
+    EXPECT_EQ(Main()->Table()->RowCount(), 1);
+}
+
 TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
 {
     SignInAs("alice", "secret1");
