@@ -82,10 +82,21 @@ QWidget *Program::Window(WindowId id) const
     return qobject_cast<QWidget *>(loader.Window(id));
 }
 
+// A window asked for again while it is open, perhaps behind another one or minimised, comes to the front with
+// the focus (a new one gets both from its own showing). The search strip is only shown: the focus stays where the
+// user works.
 void Program::Show(WindowId id)
 {
-    if (QWidget *window = Window(id)) {
-        window->show();
+    QWidget *window = Window(id);
+    if (!window) {
+        return;
+    }
+    const bool wasShown = window->isVisible();
+    window->show();
+    if (wasShown && id != WindowId::SearchStrip) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
     }
 }
 

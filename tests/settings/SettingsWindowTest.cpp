@@ -10,6 +10,7 @@
 #include "records/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QStackedWidget>
 #include <QTest>
@@ -92,6 +93,8 @@ TEST_F(SettingsWindowTest, TicksFollowTheSettingsFile)
 
 TEST_F(SettingsWindowTest, TheMainWindowsSettingsCaptionButtonShowsIt)
 {
+    // Offscreen every window that is shown takes the activation: the strip would take it from the main window.
+    WriteSwitch("是否开启搜索栏", "否");
     SignIn();
     const int settingsButton = 3; // left of close (1) and minimise (2)
     ASSERT_NE(Main()->CaptionButton(settingsButton), nullptr);
@@ -100,6 +103,21 @@ TEST_F(SettingsWindowTest, TheMainWindowsSettingsCaptionButtonShowsIt)
     Main()->CaptionButton(settingsButton)->click();
     EXPECT_TRUE(Settings()->isVisible());
     EXPECT_TRUE(Main()->isVisible());
+    // Open behind the main window, or minimised: the button brings it to the front with the focus.
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "behind the main window");
+        if (minimised) {
+            Settings()->showMinimized();
+        }
+        Main()->raise();
+        Main()->activateWindow();
+        Settle();
+        ASSERT_EQ(QApplication::activeWindow(), Main());
+        Main()->CaptionButton(settingsButton)->click();
+        Settle();
+        EXPECT_FALSE(Settings()->isMinimized());
+        EXPECT_EQ(QApplication::activeWindow(), Settings());
+    }
     // Closing the main window is never taken for the settings button.
     Settings()->hide();
     Main()->CaptionButton(KitWindow::CloseButton)->click();
