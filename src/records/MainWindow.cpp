@@ -29,6 +29,7 @@
 #include "records/TableCommands.h"
 #include "text/Encoding.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -69,6 +70,7 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       transfer(new RecordsTransfer(state, this, table, hidePasswordsBox)), dockTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    qApp->installEventFilter(this);
     settingsCaptionButton = AddCaptionButton(Gbk("设置"));
     connect(this, &KitWindow::captionButtonClicked, this, &MainWindow::OnCaptionButtonClicked);
     connect(signOutButton, &QPushButton::clicked, this, &MainWindow::OnSignOutClicked);
@@ -326,20 +328,26 @@ bool MainWindow::CanClose()
     return mayClose;
 }
 
-void MainWindow::keyPressEvent(QKeyEvent *event)
+// Ctrl is followed for every widget of the window before any of them sees the key: the cell editor keeps key
+// releases to itself, and a release it kept left Ctrl held for good.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == Qt::Key_Control) {
-        state.ctrlHeld = true;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        state.ctrlHeld = type == QEvent::KeyPress;
     }
-    KitWindow::keyPressEvent(event);
+    return KitWindow::eventFilter(watched, event);
 }
 
-void MainWindow::keyReleaseEvent(QKeyEvent *event)
+// The release of a Ctrl held while the window loses the keyboard goes to another window.
+void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->key() == Qt::Key_Control) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         state.ctrlHeld = false;
     }
-    KitWindow::keyReleaseEvent(event);
+    KitWindow::changeEvent(event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)

@@ -228,6 +228,51 @@ TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
     EXPECT_FALSE(state->listMouseDown);
 }
 
+// Ctrl goes down and up while the cell editor has the keys, as it does around every Ctrl+arrow move: the keys reach
+// the focused widget, and afterwards plain presses on rows 2 and 4 leave row 4 alone selected.
+TEST_F(CellEditorTest, CtrlLetGoInTheEditorIsNoLongerHeld)
+{
+    Click("按钮EX1新建"); // a fourth row
+    const struct
+    {
+        const char *name;
+        bool moveWhileHeld; // a Ctrl+arrow move opens the editor elsewhere between the press and the release
+    } cases[] = {{"PressAndRelease", false}, {"AroundAMove", true}};
+    for (const auto &c : cases) {
+        DoubleClickCell(2, 3);
+        ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_TRUE(state->ctrlHeld) << c.name;
+        if (c.moveWhileHeld) {
+            Main()->Editing()->MoveEditorRight();
+            ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
+        }
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        EXPECT_FALSE(state->ctrlHeld) << c.name;
+
+        Table()->UnselectAllRows();
+        for (int row : {2, 4}) {
+            PressCell(row, 5);
+            QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(row, 5));
+        }
+        EXPECT_EQ(SelectedRows(), (std::vector<int>{4})) << c.name;
+        QTest::keyClick(EditorWidget(), Qt::Key_Escape);
+    }
+}
+
+// Ctrl held while the window loses the keyboard is let go somewhere else: it no longer counts.
+TEST_F(CellEditorTest, CtrlIsLetGoWhenTheWindowLosesTheKeyboard)
+{
+    DoubleClickCell(2, 3);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+    ASSERT_TRUE(state->ctrlHeld);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(state->ctrlHeld);
+}
+
 TEST_F(CellEditorTest, PressOnTheTitleRowOnlySetsTheCurrentCell)
 {
     Table()->SelectRow(2);

@@ -110,6 +110,29 @@ TEST_F(DesktopTest, CtrlArrowsMoveTheCellEditor)
     EXPECT_EQ(CellEditorBox()->Text(), "c3");
 }
 
+// The user walks the table with Ctrl+Right: Ctrl goes down while the table has the keys and comes up in the cell
+// editor the move opened. Plain clicks on rows 2 and 4 afterwards leave row 4 alone selected.
+TEST_F(DesktopTest, CtrlLetGoInTheCellEditorIsNoLongerHeld)
+{
+    SignIn();
+    Click("按钮EX1新建"); // a fourth row
+    state->currentRow = 2;
+    state->currentColumn = 3;
+    other.SendKey(VirtualKey::Control, true);
+    ASSERT_TRUE(Eventually([&] { return state->ctrlHeld; }));
+    other.SendKey(VirtualKey::Right, true);
+    other.SendKey(VirtualKey::Right, false);
+    ASSERT_TRUE(Eventually([&] { return state->currentColumn == 4 && CellEditorBox()->Editor()->hasFocus(); }));
+    other.SendKey(VirtualKey::Control, false);
+    EXPECT_TRUE(Eventually([&] { return !state->ctrlHeld; }));
+
+    for (int row : {2, 4}) {
+        const QPoint at = Table()->viewport()->mapToGlobal(CellCentre(row, 5));
+        other.Click(at.x(), at.y());
+        EXPECT_TRUE(Eventually([&] { return SelectedRows() == std::vector<int>{row}; })) << row;
+    }
+}
+
 // Another program holds Ctrl+Q and Ctrl+Down: those two are left out without a word, the others work.
 TEST_F(DesktopTest, KeysHeldByAnotherProgramAreLeftOutCleanly)
 {

@@ -169,6 +169,15 @@ void SecondXClient::MovePointer(int x, int y)
     XSync(connection->display, False);
 }
 
+void SecondXClient::Click(int x, int y)
+{
+    Display *display = connection->display;
+    XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+}
+
 bool SecondXClient::PointerPosition(int &x, int &y)
 {
     Window root = 0;

@@ -38,6 +38,8 @@ public:
 
     // Moves the pointer through XTest to a point of screen 0, as the user's mouse would.
     void MovePointer(int x, int y);
+    // Moves the pointer there and clicks the left button.
+    void Click(int x, int y);
     // Where the pointer is on the root window; false when the server did not say.
     bool PointerPosition(int &x, int &y);
     // The name (UTF-8) of the top-level window that holds the keyboard focus; "" when none has or it has no name.
