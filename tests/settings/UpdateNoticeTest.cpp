@@ -95,6 +95,29 @@ TEST_F(UpdateNotice, SignInWithANewerVersionShowsTheNotesAndTheCounts)
     EXPECT_TRUE(Notice()->IsAlwaysOnTop());
     // The box holds the lines of the notes (it reads back line ends as "\n").
     EXPECT_EQ(Notice()->NotesBox()->Text(), Gbk("新功能\n修正"));
+    // The window as designed: its size, place, captions and the places of its controls.
+    EXPECT_EQ(Notice()->size(), QSize(725, 652));
+    EXPECT_EQ(Notice()->pos(), QPoint(50, 50));
+    EXPECT_EQ(Notice()->Title(), "");
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        QRect place;
+    } controls[] = {
+        {"按钮EX3", "", QRect(697, 4, 24, 24)},
+        {"标签EX1", "更新啦!!!!(*＾-＾*)", QRect(248, 24, 192, 24)},
+        {"按钮EX1", "进入网盘更新", QRect(450, 20, 104, 32)},
+    };
+    for (const auto &control : controls) {
+        QWidget *widget = Find<QWidget>(Notice(), control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), control.place) << control.name;
+        const auto *label = qobject_cast<KitLabel *>(widget);
+        const auto *button = qobject_cast<KitButton *>(widget);
+        EXPECT_EQ(label ? label->Caption() : button->Caption(), ConvertUtf8ToGbk(control.caption)) << control.name;
+    }
+    EXPECT_EQ(Notice()->NotesBox()->pos(), QPoint(20, 58));
 
     // Its button opens the share page; its close button only hides it.
     QTest::mouseClick(Find<KitButton>(Notice(), "按钮EX1"), Qt::LeftButton);
@@ -127,11 +150,13 @@ TEST_F(UpdateNotice, AutomaticCheckStaysQuietForTheCurrentVersionOrWithThePrompt
     for (const Case &c : cases) {
         sharePage = c.listed ? "<li>" + ProductVersionText() + ".zip</li>" : "<li>Vodiviv V99.0.0.zip</li>";
         ASSERT_TRUE(Settings::SetUpdatePrompt(*state, c.promptOn));
+        shareReads = 0;
         // The sign-in window's boxes are as the fixture left them; a new sign-in after a sign-out.
         SignInAs("alice", "secret1");
         ASSERT_TRUE(Window(WindowId::Main)) << c.name;
         EXPECT_FALSE(Window(WindowId::UpdateNotice)) << c.name;
-        EXPECT_GE(shareReads, 1) << c.name;
+        EXPECT_EQ(shareReads, 1) << c.name; // read first, also when the prompt is off
+        EXPECT_EQ(noticeReads, 0) << c.name;
         EXPECT_EQ(MainLabel("标签EX使用次数总"), Gbk("1234次")) << c.name;
         QTest::mouseClick(Find<KitButton>(Window(WindowId::Main), "按钮EX1注销登录"), Qt::LeftButton);
         Settle();
@@ -144,19 +169,46 @@ TEST_F(UpdateNotice, ManualCheckTellsACurrentVersionAndALostConnection)
     sharePage = "<li>" + ProductVersionText() + ".zip</li>";
     SignInAs("alice", "secret1");
     ASSERT_TRUE(Window(WindowId::Main));
-    // The manual check ignores the prompt setting.
+    auto *settings = qobject_cast<KitWindow *>(Window(WindowId::Settings));
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        const char *name;
+        bool online;
+        const char *text;
+        const char *title;
+        std::vector<std::string> buttons;
+        int countdownButton;
+        int autoCloseMs;
+    } cases[] = {
+        // The manual check ignores the prompt setting.
+        {"current version", true, "目前木有更新哦！！", "提示:", {Gbk("确认")}, 1, 4000},
+        // The connection test fails after the share page read; the box, given no button, offers the kit's own.
+        {"offline", false, "电脑没联网哦！", "提示 :", {Gbk("确定")}, 0, 1000},
+    };
     ASSERT_TRUE(Settings::SetUpdatePrompt(*state, false));
-    PressManualCheck();
-    ASSERT_TRUE(BoxShownWith("目前木有更新哦！！"));
-    EXPECT_EQ(KitTestSeam::Shown().back().title, Gbk("提示:"));
-    EXPECT_EQ(KitTestSeam::Shown().back().autoCloseMs, 4000);
-    EXPECT_FALSE(Window(WindowId::UpdateNotice));
-
-    // Offline: the connection test fails after the share page read.
-    state->noticePageUrl = "http://127.0.0.1:1/notice";
-    PressManualCheck();
-    ASSERT_TRUE(BoxShownWith("电脑没联网哦！"));
-    EXPECT_EQ(KitTestSeam::Shown().back().autoCloseMs, 1000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.online) {
+            state->noticePageUrl = "http://127.0.0.1:1/notice";
+        }
+        settings->show();
+        settings->SetAlwaysOnTop(true);
+        shareReads = 0;
+        KitTestSeam::ClearShown();
+        PressManualCheck();
+        ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
+        const ShownBox box = KitTestSeam::Shown().back();
+        EXPECT_TRUE(BoxShownWith(c.text));
+        EXPECT_EQ(box.title, ConvertUtf8ToGbk(c.title));
+        EXPECT_EQ(box.buttons, c.buttons);
+        EXPECT_EQ(box.countdownButton, c.countdownButton);
+        EXPECT_EQ(box.autoCloseMs, c.autoCloseMs);
+        EXPECT_EQ(shareReads, 1);
+        EXPECT_FALSE(Window(WindowId::UpdateNotice));
+        // The box must not be hidden behind the settings window.
+        EXPECT_FALSE(settings->IsAlwaysOnTop());
+    }
 }
 
 TEST_F(UpdateNotice, WithoutAConnectionTheCountsStayAndNothingIsRead)
