@@ -97,6 +97,34 @@ TEST_F(CellEditorTest, TypingWritesAtOnceEscRestoresEnterKeeps)
     }
 }
 
+// A cell holding bytes that are not GBK (an imported UTF-8 value) keeps them wherever the user did not type.
+TEST_F(CellEditorTest, BytesThatAreNotGbkStayWhereNothingWasTyped)
+{
+    const std::string utf8 = "\xE4\xB8\xAD\xE6\x96\x87"; // "中文" in UTF-8
+    const std::string original = "ab" + utf8 + "c";
+    const struct
+    {
+        const char *name;
+        Qt::Key where; // the caret goes there first
+        const char *typed;
+        Qt::Key last;
+        std::string cellAfter;
+    } cases[] = {
+        {"TypedAtTheEnd", Qt::Key_End, "xy", Qt::Key_Return, original + "xy"},
+        {"TypedAtTheStart", Qt::Key_Home, "x", Qt::Key_Return, "x" + original},
+        {"NothingTyped", Qt::Key_End, "", Qt::Key_Return, original},
+        {"EscAfterTyping", Qt::Key_End, "x", Qt::Key_Escape, original},
+    };
+    for (const auto &c : cases) {
+        Table()->SetCellText(2, 5, original);
+        DoubleClickCell(2, 5);
+        QTest::keyClick(EditorWidget(), c.where);
+        Type(QString::fromUtf8(c.typed));
+        QTest::keyClick(EditorWidget(), c.last);
+        EXPECT_EQ(Table()->CellText(2, 5), c.cellAfter) << c.name;
+    }
+}
+
 // A value never outgrows its field: typing stops at the field's width in GBK bytes, never splitting a character.
 TEST_F(CellEditorTest, TypingStopsAtTheFieldWidth)
 {

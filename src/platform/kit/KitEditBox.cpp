@@ -5,6 +5,7 @@
 #include "platform/kit/KitLineValidator.h"
 #include "platform/kit/KitPlainTextEditor.h"
 #include "text/Encoding.h"
+#include "text/GbkEdit.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -52,18 +53,22 @@ QWidget *KitEditBox::Editor() const
 
 std::string KitEditBox::Text() const
 {
-    return ToGbk(line ? line->text() : plain->toPlainText());
+    const QString text = line ? line->text() : plain->toPlainText();
+    return textSet.empty() ? ToGbk(text) : ToGbkKeepingUntouched(textSet, text);
 }
 
 void KitEditBox::SetText(const std::string &gbk)
 {
+    const QString shown = FromGbk(gbk);
+    // Only a text with bytes that are not GBK is kept aside: no further copy of ordinary values.
+    textSet = shown.contains(QChar::ReplacementCharacter) ? gbk : std::string();
     settingText = true;
     if (line) {
         validator->SetBypass(true);
-        line->setText(FromGbk(gbk));
+        line->setText(shown);
         validator->SetBypass(false);
     } else {
-        plain->setPlainText(FromGbk(gbk));
+        plain->setPlainText(shown);
     }
     settingText = false;
 }

@@ -31,6 +31,8 @@ public:
 
     KitEditBox(QWidget *parent, const QString &objectName, const QRect &geometry, bool multiLine = false);
 
+    // The text as GBK bytes. Bytes of the text last set that are not GBK (shown as U+FFFD) stay as they were
+    // wherever the user has not changed the text.
     std::string Text() const;
     void SetText(const std::string &gbk);
     // The kit's input flags as one number: 1 read-only, 2 masked, 4..256 refuse classes of typed characters.
@@ -65,4 +67,5 @@ private:
     QPlainTextEdit *plain = nullptr;
     bool insideEditor = false;
     bool settingText = false;
+    std::string textSet; // the bytes of a text set with bytes that are not GBK, before the user's changes
 };
