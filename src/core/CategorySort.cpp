@@ -30,6 +30,26 @@ std::vector<std::string_view> Categories(const std::vector<RecordRow> &rows)
     return categories;
 }
 
+// Far enough ahead for a read from memory to arrive before its turn: a large table's rows are not in the caches.
+constexpr std::size_t lookAhead = 16;
+
+// A counting sort over 26 letters and the unlettered rest: stable, and linear in the row count.
+std::vector<std::size_t> OrderOfBuckets(const std::vector<unsigned char> &buckets)
+{
+    std::array<std::size_t, letterCount + 2> starts{};
+    for (const unsigned char bucket : buckets) {
+        ++starts[bucket + 1U];
+    }
+    for (std::size_t b = 1; b < starts.size(); ++b) {
+        starts[b] += starts[b - 1];
+    }
+    std::vector<std::size_t> order(buckets.size());
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        order[starts[buckets[i]]++] = i;
+    }
+    return order;
+}
+
 } // namespace
 
 std::optional<char> CategoryLetter(std::string_view category)
@@ -50,26 +70,27 @@ std::optional<char> CategoryLetter(std::string_view category)
 
 std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending)
 {
-    return CategorySortOrder(Categories(rows), descending);
+    // Straight from the rows, each read once: a list of views first would read every row twice.
+    std::vector<unsigned char> buckets(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + lookAhead < rows.size()) {
+            __builtin_prefetch(&rows[i + lookAhead].texts[categoryText]);
+        }
+        buckets[i] = static_cast<unsigned char>(Bucket(rows[i].texts[categoryText], descending));
+    }
+    return OrderOfBuckets(buckets);
 }
 
 std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending)
 {
-    // A counting sort over 26 letters and the unlettered rest: stable, and linear in the row count.
-    std::vector<std::size_t> buckets(categories.size());
-    std::array<std::size_t, letterCount + 2> starts{};
+    std::vector<unsigned char> buckets(categories.size());
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        buckets[i] = Bucket(categories[i], descending);
-        ++starts[buckets[i] + 1];
+        if (i + lookAhead < categories.size()) {
+            __builtin_prefetch(categories[i + lookAhead].data());
+        }
+        buckets[i] = static_cast<unsigned char>(Bucket(categories[i], descending));
     }
-    for (std::size_t b = 1; b < starts.size(); ++b) {
-        starts[b] += starts[b - 1];
-    }
-    std::vector<std::size_t> order(categories.size());
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        order[starts[buckets[i]]++] = i;
-    }
-    return order;
+    return OrderOfBuckets(buckets);
 }
 
 void SortRowsByCategory(std::vector<RecordRow> &rows, bool descending)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,23 +26,42 @@ std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, b
 // The same order from the categories alone, entry i being row i's: what a caller holding a table uses.
 std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending);
 
-// Puts items[order[k]] at place k for every k, in place by swaps, so no copy of a value is left in freed memory.
-// order must be a permutation of 0..items.size()-1, as CategorySortOrder gives.
+// Puts items[order[k]] at place k for every k, in place, cycle by cycle: each item moves once, straight to its
+// place (a cycle of swaps would move it three times). The next items of the cycle are fetched ahead, since in a
+// table larger than the caches each move reads from a random place. Nothing is allocated for the items and no
+// storage of theirs is freed, so no copy of a value is left in freed memory. order must be a permutation of
+// 0..items.size()-1, as CategorySortOrder gives.
 template <class T> void ApplyOrder(std::vector<T> &items, const std::vector<std::size_t> &order)
 {
+    constexpr std::size_t lookAhead = 8;
+    constexpr std::size_t line = 64;
     std::vector<bool> placed(order.size(), false);
     for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        std::size_t ahead = start;
+        for (std::size_t i = 0; i < lookAhead; ++i) {
+            ahead = order[ahead];
+        }
+        T held = std::move(items[start]);
         std::size_t at = start;
-        while (!placed[at] && order[at] != start) {
-            std::swap(items[at], items[order[at]]);
+        while (order[at] != start) {
+            const char *next = reinterpret_cast<const char *>(&items[ahead]);
+            for (std::size_t offset = 0; offset < sizeof(T); offset += line) {
+                __builtin_prefetch(next + offset);
+            }
+            ahead = order[ahead];
+            items[at] = std::move(items[order[at]]);
             placed[at] = true;
             at = order[at];
         }
+        items[at] = std::move(held);
         placed[at] = true;
     }
 }
 
-// Reorders rows in place by CategorySortOrder; every text of a row moves with it.
+// Reorders rows by CategorySortOrder; every text of a row moves with it.
 void SortRowsByCategory(std::vector<RecordRow> &rows, bool descending);
 
 // What must be mended before the table may be sorted, checked in this order.

@@ -191,6 +191,48 @@ TEST(CategorySort, ApplyOrderFollowsEveryCycleOfAPermutation)
     }
 }
 
+// Counts the moves made of it, so that a test can tell how often an item was moved.
+struct Counted
+{
+    int value = 0;
+    int *moves = nullptr;
+    Counted(int value, int *moves) : value(value), moves(moves) {}
+    Counted(Counted &&other) noexcept : value(other.value), moves(other.moves) { ++*moves; }
+    Counted &operator=(Counted &&other) noexcept
+    {
+        value = other.value;
+        moves = other.moves;
+        ++*moves;
+        return *this;
+    }
+};
+
+TEST(CategorySort, ApplyOrderMovesEachItemOnce)
+{
+    // One cycle through all 1,000 items, and a table of two-item cycles: one move per item and one per cycle.
+    const std::size_t count = 1000;
+    std::vector<std::size_t> rotation(count);
+    std::vector<std::size_t> pairs(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        rotation[i] = (i + 1) % count;
+        pairs[i] = i ^ 1U;
+    }
+    for (const auto &[order, cycles] : {std::pair{rotation, std::size_t{1}}, std::pair{pairs, count / 2}}) {
+        int moves = 0;
+        std::vector<Counted> items;
+        items.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            items.emplace_back(static_cast<int>(i), &moves);
+        }
+        moves = 0;
+        ApplyOrder(items, order);
+        EXPECT_EQ(moves, static_cast<int>(count + cycles));
+        for (std::size_t k = 0; k < count; ++k) {
+            ASSERT_EQ(items[k].value, static_cast<int>(order[k])) << "place " << k;
+        }
+    }
+}
+
 struct CheckCase
 {
     const char *name;
