@@ -3,6 +3,7 @@
 #include "SignedInFixture.h"
 
 #include <QContextMenuEvent>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +25,20 @@ protected:
     {
         KitTestSeam::SetNextAnswer(answer);
         SendRightClick();
+    }
+    // The box that tells the save went through: titled "提示 :", with the one button "确认", closing by itself after
+    // 1000 ms. The text alone would let any other box pass.
+    void ExpectSavedBox() const
+    {
+        ASSERT_TRUE(BoxShownWith("保存成功"));
+        const auto &shown = KitTestSeam::Shown();
+        const auto box =
+            std::find_if(shown.begin(), shown.end(), [](const ShownBox &b) { return b.text == Gbk("保存成功"); });
+        ASSERT_NE(box, shown.end());
+        EXPECT_EQ(box->title, Gbk("提示 :"));
+        EXPECT_EQ(box->buttons, (std::vector<std::string>{Gbk("确认")}));
+        EXPECT_EQ(box->autoCloseMs, 1000);
+        EXPECT_EQ(box->countdownButton, 0);
     }
     void SendRightClick()
     {
@@ -97,7 +112,7 @@ TEST_F(TableCommandsTest, ConfirmedSaveWritesTheTableAndCancelledSaveWritesNothi
 
     KitTestSeam::ClearShown();
     Save(1);
-    EXPECT_TRUE(BoxShownWith("保存成功"));
+    ExpectSavedBox();
     EXPECT_EQ(StoredRows(), TableRows());
     EXPECT_EQ(state->changeCount, 0);
 }
@@ -255,7 +270,7 @@ struct MenuCase
 {
     const char *name;
     int item;
-    int rowsAfter;
+    std::vector<std::string> categoriesAfter;
     int selectedAfter;
     int changeCount;
 };
@@ -274,15 +289,18 @@ TEST_P(RowMenuTest, ItemsRunTheirCommands)
     EXPECT_EQ(
         KitTestSeam::Shown()[0].buttons,
         (std::vector<std::string>{Gbk("删除"), Gbk("新建一行"), Gbk("取消所有选中"), Gbk("重新排序"), Gbk("保存")}));
-    EXPECT_EQ(Table()->RowCount(), c.rowsAfter);
+    EXPECT_EQ(Column(2), c.categoriesAfter);
+    EXPECT_EQ(Column(1), Numbers(static_cast<int>(c.categoriesAfter.size())));
     EXPECT_EQ(Table()->SelectedRowCount(), c.selectedAfter);
     EXPECT_EQ(state->changeCount, c.changeCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RowMenuTest,
-                         ::testing::Values(MenuCase{"Closed", 0, 3, 1, 0}, MenuCase{"Delete", 1, 2, 0, 1},
-                                           MenuCase{"NewRow", 2, 4, 1, 1}, MenuCase{"UnselectAll", 3, 3, 0, 0},
-                                           MenuCase{"Sort", 4, 3, 0, 1}),
+                         ::testing::Values(MenuCase{"Closed", 0, {"b", "a", "c"}, 1, 0},
+                                           MenuCase{"Delete", 1, {"b", "c"}, 0, 1},
+                                           MenuCase{"NewRow", 2, {"b", "a", "c", ""}, 1, 1},
+                                           MenuCase{"UnselectAll", 3, {"b", "a", "c"}, 0, 0},
+                                           MenuCase{"Sort", 4, {"a", "b", "c"}, 0, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TableCommandsTest, RowMenuSaveAndTheMaskedMenu)
@@ -292,7 +310,7 @@ TEST_F(TableCommandsTest, RowMenuSaveAndTheMaskedMenu)
     KitTestSeam::SetNextAnswer(5); // 保存
     KitTestSeam::SetNextAnswer(1); // 确认保存
     SendRightClick();
-    EXPECT_TRUE(BoxShownWith("保存成功"));
+    ExpectSavedBox();
     EXPECT_EQ(StoredRows()[0].texts[accountText], "new");
 
     ClickHideBox();
