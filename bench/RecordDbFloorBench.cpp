@@ -1,6 +1,8 @@
 // The floor of the record engine: its load and save done with the bare libraries (POSIX file calls, libsodium,
 // SQLite) on the same records and the same file, so that what the engine adds on top of them shows. SQLite runs on
-// its own allocator here: the engine's, which wipes every block it frees, is never installed in this program.
+// its own allocator here: the engine's, which wipes every block it frees, is never installed in this program. Like
+// the engine, the floor keeps its buffers from one pass to the next, so that neither measures the kernel's first
+// touch of fresh pages. BM_FloorOpenAndReadAll bounds bench_RecordDb's BM_OpenAndReadAll, BM_FloorSave its BM_Close.
 //
 // Run: build/bench/bench_RecordDbFloor --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -36,27 +38,31 @@ std::shared_ptr<const SecureKey> FileKeyOf(const std::string &path)
     return payload ? key.key : nullptr;
 }
 
-std::unique_ptr<unsigned char[]> ReadWholeFile(const std::string &path, std::size_t &size)
+// Reads the whole file into bytes, which keeps its memory from one pass to the next as the engine's buffers do:
+// a fresh buffer each pass would measure the kernel's first touch of its pages instead of the load.
+bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info
     {
     };
     if (fd < 0 || ::fstat(fd, &info) != 0) {
-        return nullptr;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
     }
-    size = static_cast<std::size_t>(info.st_size);
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, bytes.get() + done, size - done);
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got <= 0) {
             break;
         }
         done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    return done == size ? std::move(bytes) : nullptr;
+    return done == bytes.size();
 }
 
 // Every value of every record through one SELECT; the sum of their sizes, or -1 when SQLite fails.
@@ -98,22 +104,23 @@ void BM_FloorOpenAndReadAll(benchmark::State &state)
         return;
     }
     std::int64_t bytes = 0;
+    std::vector<unsigned char> data;
     for (auto _ : state) {
-        std::size_t size = 0;
-        auto data = ReadWholeFile(file.path, size);
         unsigned long long imageSize = 0;
-        if (!data || size < headerSize + tagSize ||
-            crypto_aead_xchacha20poly1305_ietf_decrypt(data.get() + headerSize, &imageSize, nullptr,
-                                                       data.get() + headerSize, size - headerSize, data.get(),
-                                                       headerSize, data.get() + nonceOffset, key->Data()) != 0) {
+        if (!ReadWholeFile(file.path, data) || data.size() < headerSize + tagSize ||
+            crypto_aead_xchacha20poly1305_ietf_decrypt(data.data() + headerSize, &imageSize, nullptr,
+                                                       data.data() + headerSize, data.size() - headerSize, data.data(),
+                                                       headerSize, data.data() + nonceOffset, key->Data()) != 0) {
             state.SkipWithError("decryption failed");
             break;
         }
         sqlite3 *db = nullptr;
         sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
         const auto length = static_cast<sqlite3_int64>(imageSize);
-        if (sqlite3_deserialize(db, "main", data.get() + headerSize, length, length, SQLITE_DESERIALIZE_READONLY) !=
-            SQLITE_OK) {
+        // Pages read where they lie, not copied into SQLite's page cache.
+        if (sqlite3_deserialize(db, "main", data.data() + headerSize, length, length, SQLITE_DESERIALIZE_READONLY) !=
+                SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError("deserialize failed");
         }
         const std::int64_t read = SelectEveryValue(db);
@@ -129,41 +136,47 @@ void BM_FloorOpenAndReadAll(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Write, sync and rename over the old file: the least a save that must not lose the old file can do.
+// Write and sync an unnamed file in the folder, name it, rename it over the old file and sync the folder: the least a
+// save that must not lose the old file can do (an unnamed file's sync has no folder entry to commit).
 bool WriteFileSafely(const std::string &path, const unsigned char *header, const unsigned char *image, std::size_t size,
                      const unsigned char *tag)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return false;
     }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string temporary = path + ".saving";
     bool ok = ::write(fd, header, headerSize) == static_cast<ssize_t>(headerSize) &&
               ::write(fd, image, size) == static_cast<ssize_t>(size) &&
-              ::write(fd, tag, tagSize) == static_cast<ssize_t>(tagSize) && ::fsync(fd) == 0;
+              ::write(fd, tag, tagSize) == static_cast<ssize_t>(tagSize) && ::fsync(fd) == 0 &&
+              ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
     ok = ::close(fd) == 0 && ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    const int folderFd = ok ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = folderFd >= 0 && ::fsync(folderFd) == 0;
+    if (folderFd >= 0) {
+        ::close(folderFd);
     }
     return ok;
 }
 
-// Serialize the database, encrypt the image in place and write the file; false when a step fails.
-bool SaveDatabase(sqlite3 *db, const std::string &path, const SecureKey &key)
+// Encrypt the database's image, where SQLite keeps it, into out (which keeps its memory from one save to the next,
+// as the engine's buffers do) and write the file; false when a step fails.
+bool SaveDatabase(sqlite3 *db, const std::string &path, const SecureKey &key, std::vector<unsigned char> &out)
 {
     sqlite3_int64 size = 0;
-    unsigned char *image = sqlite3_serialize(db, "main", &size, 0);
+    const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (!image) {
         return false;
     }
+    out.resize(static_cast<std::size_t>(size));
     unsigned char header[headerSize] = {};
     unsigned char tag[tagSize];
     randombytes_buf(header + nonceOffset, headerSize - nonceOffset);
-    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(image, tag, nullptr, image, static_cast<std::size_t>(size),
-                                                        header, headerSize, nullptr, header + nonceOffset, key.Data());
-    const bool written = WriteFileSafely(path, header, image, static_cast<std::size_t>(size), tag);
-    sqlite3_free(image);
-    return written;
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out.data(), tag, nullptr, image, out.size(), header, headerSize,
+                                                        nullptr, header + nonceOffset, key.Data());
+    return WriteFileSafely(path, header, out.data(), out.size(), tag);
 }
 
 // A fresh in-memory database of the engine's tables, every value inserted; nullptr when SQLite fails.
@@ -176,7 +189,11 @@ sqlite3 *InsertEveryValue(const std::vector<std::string> &values, const std::vec
         "NULL, width INTEGER NOT NULL); CREATE TABLE records(no INTEGER PRIMARY KEY, deleted INTEGER NOT NULL, f1 "
         "BLOB NOT NULL, f2 BLOB NOT NULL, f3 BLOB NOT NULL, f4 BLOB NOT NULL, f5 BLOB NOT NULL, f6 BLOB NOT NULL, f7 "
         "BLOB NOT NULL, f8 BLOB NOT NULL); BEGIN;";
+    // An empty image handed to SQLite makes the database one whose pages lie in one block, which a save can encrypt
+    // from where it lies.
     bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_deserialize(db, "main", nullptr, 0, 0,
+                                  SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK &&
               sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
     for (std::size_t f = 0; ok && f < fields.size(); ++f) {
         const std::string sql = "INSERT INTO fields VALUES(" + std::to_string(f + 1) + ", '" + std::to_string(f) +
@@ -228,8 +245,9 @@ void BM_FloorSave(benchmark::State &state)
         sqlite3_close(db);
         return;
     }
+    std::vector<unsigned char> out;
     for (auto _ : state) {
-        if (!SaveDatabase(db, file.path, *key)) {
+        if (!SaveDatabase(db, file.path, *key, out)) {
             state.SkipWithError("save failed");
             break;
         }
@@ -248,9 +266,10 @@ void BM_FloorInsertAndSave(benchmark::State &state)
     MakeFile(file, 0);
     const auto key = FileKeyOf(file.path);
     const std::vector<std::string> values = AllValues(count);
+    std::vector<unsigned char> out;
     for (auto _ : state) {
         sqlite3 *db = InsertEveryValue(values, file.fields);
-        const bool saved = key && db && SaveDatabase(db, file.path, *key);
+        const bool saved = key && db && SaveDatabase(db, file.path, *key, out);
         sqlite3_close(db);
         if (!saved) {
             state.SkipWithError("save failed");

@@ -70,10 +70,16 @@ void SetMemoryCounter(benchmark::State &bench)
     bench.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// What a user waits for at each start: from the program's start to the sign-in window on the screen. Every start
+// begins with no key cached, as a new process does, so that whatever derives a key before the window is shown is
+// measured too.
 void BM_StartToSignInWindow(benchmark::State &bench)
 {
     PreparedFolder folder(0);
     for (auto _ : bench) {
+        bench.PauseTiming();
+        RecordDb::ForgetKeys();
+        bench.ResumeTiming();
         folder.program.Start();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(folder.program.Window(WindowId::SignIn)->isVisible());
