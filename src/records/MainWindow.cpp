@@ -203,7 +203,8 @@ void MainWindow::OnAutoFillHotKey()
 
 void MainWindow::DockAtScreenEdge()
 {
-    if (!state.services) {
+    // A minimised window waits: docking would take it out of the window manager's care and show it again.
+    if (!state.services || isMinimized()) {
         return;
     }
     const int screenWidth = state.services->PrimaryScreenWidth();

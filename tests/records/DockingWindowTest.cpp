@@ -75,4 +75,19 @@ TEST_F(DockingWindowTest, WaitsWhileTheCellEditorHasTheFocus)
     EXPECT_EQ(Main()->pos(), QPoint(2 - Width(), 100));
 }
 
+// A minimised window stays minimised where it is until it is shown again.
+TEST_F(DockingWindowTest, WaitsWhileTheWindowIsMinimised)
+{
+    Main()->move(0, 100);
+    services.pointer = {800, 700};
+    Main()->showMinimized();
+    Main()->DockAtScreenEdge();
+    EXPECT_EQ(Main()->pos(), QPoint(0, 100));
+    EXPECT_TRUE(Main()->isMinimized());
+
+    Main()->showNormal();
+    Main()->DockAtScreenEdge();
+    EXPECT_EQ(Main()->pos(), QPoint(2 - Width(), 100));
+}
+
 } // namespace

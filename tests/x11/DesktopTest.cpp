@@ -196,6 +196,14 @@ TEST_F(DesktopTest, DocksAtTheScreenEdgesWithTheRealPointer)
     main->move(screenWidth - width + 20, 100);
     EXPECT_TRUE(placedAt(screenWidth - 2, 100)) << where();
     EXPECT_TRUE(onTop());
+    // Another window the user brings to the front does not cover the strip for long.
+    QWidget cover;
+    cover.setGeometry(screenWidth - 300, 50, 300, 300);
+    cover.show();
+    cover.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&cover));
+    EXPECT_TRUE(Eventually([&] { return other.StacksAbove(main->windowHandle()->winId(), cover.winId()); }));
+    cover.close();
     other.MovePointer(screenWidth - 1, 150);
     EXPECT_TRUE(placedAt(screenWidth - width, 100)) << where();
     EXPECT_FALSE(onTop());

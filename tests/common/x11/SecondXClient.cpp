@@ -246,6 +246,20 @@ Window ParentOf(Display *display, Window window)
     return parent;
 }
 
+// The ancestor of window whose parent is the root window: the window manager's frame, or the window itself.
+Window TopLevelOf(Display *display, Window window)
+{
+    const Window root = DefaultRootWindow(display);
+    Window frame = window;
+    for (Window parent = ParentOf(display, frame); parent != root; parent = ParentOf(display, frame)) {
+        if (parent == None) {
+            return None;
+        }
+        frame = parent;
+    }
+    return frame;
+}
+
 } // namespace
 
 std::optional<QRect> SecondXClient::FrameGeometry(unsigned long window)
@@ -253,13 +267,9 @@ std::optional<QRect> SecondXClient::FrameGeometry(unsigned long window)
     Display *display = connection->display;
     XSync(display, False);
     const Window root = DefaultRootWindow(display);
-    // The frame is the ancestor whose parent is the root window.
-    Window frame = window;
-    for (Window parent = ParentOf(display, frame); parent != root; parent = ParentOf(display, frame)) {
-        if (parent == None) {
-            return std::nullopt;
-        }
-        frame = parent;
+    const Window frame = TopLevelOf(display, window);
+    if (frame == None) {
+        return std::nullopt;
     }
     Window geometryRoot = 0;
     int x = 0;
@@ -274,6 +284,33 @@ std::optional<QRect> SecondXClient::FrameGeometry(unsigned long window)
         return std::nullopt;
     }
     return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
+}
+
+bool SecondXClient::StacksAbove(unsigned long upper, unsigned long lower)
+{
+    Display *display = connection->display;
+    XSync(display, False);
+    const Window upperTop = TopLevelOf(display, upper);
+    const Window lowerTop = TopLevelOf(display, lower);
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int childCount = 0;
+    if (upperTop == None || lowerTop == None ||
+        !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &childCount)) {
+        return false;
+    }
+    // The root's children come bottom first.
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned int i = 0; i < childCount; ++i) {
+        upperAt = children[i] == upperTop ? static_cast<int>(i) : upperAt;
+        lowerAt = children[i] == lowerTop ? static_cast<int>(i) : lowerAt;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 bool SecondXClient::Framed(unsigned long window)
