@@ -21,6 +21,17 @@ protected:
     }
 
     QWidget *EditorWidget() { return CellEditorBox()->Editor(); }
+    // Ctrl goes to the widget that has the keyboard, as the user's key does.
+    static void CtrlKey(bool down)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (down) {
+            QTest::keyPress(focused, Qt::Key_Control);
+        } else {
+            QTest::keyRelease(focused, Qt::Key_Control);
+        }
+    }
     void Type(const QString &text)
     {
         for (QChar c : text) {
@@ -227,12 +238,12 @@ TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
     };
     for (const auto &step : steps) {
         if (step.ctrl) {
-            QTest::keyPress(Main(), Qt::Key_Control);
+            CtrlKey(true);
         }
         PressCell(step.row, 5);
         QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(step.row, 5));
         if (step.ctrl) {
-            QTest::keyRelease(Main(), Qt::Key_Control);
+            CtrlKey(false);
         }
         EXPECT_EQ(SelectedRows(), step.selected) << step.name;
         EXPECT_EQ(state->currentRow, step.row) << step.name;
@@ -243,7 +254,7 @@ TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
 TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
 {
     Click("按钮EX1新建"); // a fourth row
-    QTest::keyPress(Main(), Qt::Key_Control);
+    CtrlKey(true);
     PressCell(2, 5);
     EXPECT_TRUE(state->listMouseDown);
     QTest::mouseMove(Table()->viewport(), CellCentre(3, 5));
@@ -252,7 +263,7 @@ TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
     QTest::mouseMove(Table()->viewport(), CellCentre(3, 5));
     EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
     QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 5));
-    QTest::keyRelease(Main(), Qt::Key_Control);
+    CtrlKey(false);
     EXPECT_FALSE(state->listMouseDown);
 }
 
@@ -269,13 +280,13 @@ TEST_F(CellEditorTest, CtrlLetGoInTheEditorIsNoLongerHeld)
     for (const auto &c : cases) {
         DoubleClickCell(2, 3);
         ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        CtrlKey(true);
         EXPECT_TRUE(state->ctrlHeld) << c.name;
         if (c.moveWhileHeld) {
             Main()->Editing()->MoveEditorRight();
             ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
         }
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        CtrlKey(false);
         EXPECT_FALSE(state->ctrlHeld) << c.name;
 
         Table()->UnselectAllRows();
@@ -292,7 +303,7 @@ TEST_F(CellEditorTest, CtrlLetGoInTheEditorIsNoLongerHeld)
 TEST_F(CellEditorTest, CtrlIsLetGoWhenTheWindowLosesTheKeyboard)
 {
     DoubleClickCell(2, 3);
-    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+    CtrlKey(true);
     ASSERT_TRUE(state->ctrlHeld);
     QWidget other;
     other.show();
