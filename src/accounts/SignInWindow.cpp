@@ -52,8 +52,12 @@ SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
 void SignInWindow::Create()
 {
     QPointer<SignInWindow> self(this);
-    const FirstRunResult setup = FirstRunSetup(state);
-    if (!TellFirstRunResult(setup) || !self) {
+    setup = PrepareFirstRun(state);
+    if (setup.accountsCheckDue) {
+        // Its outcome and the rest of the setup's are told together once it has answered, in the order they
+        // always had.
+        accountsCheck = AccountsCheck::due;
+    } else if (!TellFirstRunResult(setup) || !self) {
         return;
     }
     passwordBox->SetMasked(true);
@@ -74,8 +78,47 @@ void SignInWindow::Create()
     const bool autoSignIn = Settings::AutoSignIn(state);
     autoSignInBox->SetChecked(autoSignIn);
     if (autoSignIn) {
-        SignIn();
+        if (accountsCheck == AccountsCheck::answered) {
+            SignIn();
+        } else {
+            signInWhenChecked = true;
+        }
     }
+}
+
+void SignInWindow::paintEvent(QPaintEvent *event)
+{
+    KitWindow::paintEvent(event);
+    if (!painted) {
+        painted = true;
+        // Queued: the first frame reaches the screen before the derivation holds the event loop.
+        QMetaObject::invokeMethod(this, &SignInWindow::OnFirstPaint, Qt::QueuedConnection);
+    }
+}
+
+void SignInWindow::OnFirstPaint()
+{
+    QPointer<SignInWindow> self(this);
+    if (!AnswerAccountsCheck() || !self || !signInWhenChecked) {
+        return;
+    }
+    signInWhenChecked = false;
+    SignIn();
+}
+
+bool SignInWindow::AnswerAccountsCheck()
+{
+    if (accountsCheck != AccountsCheck::due) {
+        return accountsCheck == AccountsCheck::answered;
+    }
+    QPointer<SignInWindow> self(this);
+    accountsCheck = AccountsCheck::running;
+    CheckAccountsDatabase(state, setup);
+    if (!TellFirstRunResult(setup) || !self) {
+        return false;
+    }
+    accountsCheck = AccountsCheck::answered;
+    return true;
 }
 
 bool SignInWindow::TellFirstRunResult(const FirstRunResult &result)
@@ -120,6 +163,15 @@ void SignInWindow::Tell(const std::string &message)
 
 void SignInWindow::SignIn()
 {
+    if (accountsCheck == AccountsCheck::running) {
+        signInWhenChecked = true;
+        return;
+    }
+    QPointer<SignInWindow> self(this);
+    if (!AnswerAccountsCheck() || !self) {
+        return;
+    }
+    signInWhenChecked = false;
     const CommandGuard guard(signingIn, this);
     if (!guard.Entered()) {
         return;
@@ -178,6 +230,10 @@ void SignInWindow::OnSignInClicked()
 
 void SignInWindow::OnNewAccountClicked()
 {
+    QPointer<SignInWindow> self(this);
+    if (!AnswerAccountsCheck() || !self) {
+        return;
+    }
     navigator.Load(WindowId::NewAccount);
     hide();
 }

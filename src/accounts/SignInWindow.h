@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AccountsDatabase.h"
 #include "platform/kit/KitWindow.h"
 
 struct AppState;
@@ -10,7 +11,9 @@ class KitEditBox;
 class KitLabel;
 
 // The program's first window: account and password, the three remember boxes, sign-in and the way to a new
-// account. Its creation runs the first-run setup and, when asked to, signs in at once.
+// account. Its creation runs the first-run setup and, when asked to, signs in at once. The setup's check that
+// DL.edb opens with its key costs a key derivation: it runs once the window has been drawn, and whatever needs
+// DL.edb (a sign-in, automatic or not, and the way to a new account) waits for its answer.
 class SignInWindow : public KitWindow
 {
     Q_OBJECT
@@ -26,14 +29,26 @@ public:
     // Registration puts the new account's name into the account box.
     void SetAccountText(const std::string &account);
 
+    // True once the check of DL.edb has answered and its messages are told, or when none was due.
+    bool AccountsCheckAnswered() const { return accountsCheck == AccountsCheck::answered; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private slots:
     void OnSignInClicked();
     void OnNewAccountClicked();
     void OnAccountKeyDown(int keyCode);
     void OnPasswordKeyDown(int keyCode);
     void OnAutoSignInClicked();
+    void OnFirstPaint();
 
 private:
+    enum class AccountsCheck { answered, due, running };
+
+    // Makes the check of DL.edb when it is due and tells its outcome. True when it has answered and the window is
+    // still there; false meanwhile (its messages are up) or when the window went.
+    bool AnswerAccountsCheck();
     // Tells what the first-run setup found; false when the program cannot go on (the window is on its way out).
     bool TellFirstRunResult(const struct FirstRunResult &result);
     void VerifySignIn();
@@ -43,6 +58,10 @@ private:
     AppState &state;
     Navigator &navigator;
     bool signingIn = false; // a sign-in runs; a second click or Enter meanwhile is ignored
+    FirstRunResult setup;
+    AccountsCheck accountsCheck = AccountsCheck::answered;
+    bool painted = false;
+    bool signInWhenChecked = false; // automatic sign-in, or a sign-in asked for while the check told its outcome
     KitLabel *accountLabel;
     KitLabel *passwordLabel;
     KitEditBox *accountBox;

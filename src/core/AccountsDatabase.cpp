@@ -155,6 +155,15 @@ std::string CreationStampText(const QDateTime &when)
 
 FirstRunResult FirstRunSetup(AppState &state)
 {
+    FirstRunResult result = PrepareFirstRun(state);
+    if (result.accountsCheckDue) {
+        CheckAccountsDatabase(state, result);
+    }
+    return result;
+}
+
+FirstRunResult PrepareFirstRun(AppState &state)
+{
     FirstRunResult result;
     // Best effort: a leftover that cannot be removed now is tried again at the next start.
     RemoveStaleTemporaries(state.programFolder);
@@ -180,10 +189,7 @@ FirstRunResult FirstRunSetup(AppState &state)
     }
     switch (accounts.status) {
     case FileProbe::Status::File:
-        if (!RecordDb::Open(path, state.accountsKey)) {
-            Refuse(result, FirstRunResult::Status::AccountsMismatch);
-        }
-        RecordDb::Discard(path);
+        result.accountsCheckDue = true;
         break;
     case FileProbe::Status::Unreadable:
         Refuse(result, FirstRunResult::Status::FileUnreadable, path);
@@ -194,6 +200,16 @@ FirstRunResult FirstRunSetup(AppState &state)
         break;
     }
     return result;
+}
+
+void CheckAccountsDatabase(const AppState &state, FirstRunResult &result)
+{
+    const std::string path = AccountsDatabasePath(state);
+    if (!RecordDb::Open(path, state.accountsKey)) {
+        Refuse(result, FirstRunResult::Status::AccountsMismatch);
+    }
+    RecordDb::Discard(path);
+    result.accountsCheckDue = false;
 }
 
 bool BuildAccountsKey(AppState &state)

@@ -30,6 +30,7 @@ struct FirstRunResult
     std::string unreadablePath;
     bool accountsDatabaseCreated = false; // a new, empty DL.edb was made: the notice is due
     bool autostartFailed = false;         // the default start-at-login entry could not be written
+    bool accountsCheckDue = false;        // DL.edb exists and CheckAccountsDatabase has yet to open it
 };
 
 // Removes what interrupted writes left in the program's folder; when the settings file is missing writes the
@@ -38,6 +39,13 @@ struct FirstRunResult
 // key. Each step is repeated by the next start until it is done, so a first start stopped at any point ends, at the
 // next start, as one that ran through.
 FirstRunResult FirstRunSetup(AppState &state);
+
+// The same in two parts, so that the sign-in window can be on the screen before the key derivation that checking
+// DL.edb costs: PrepareFirstRun does every step but that check and sets accountsCheckDue when it is still to be
+// made; CheckAccountsDatabase makes it (status AccountsMismatch when DL.edb does not open with accountsKey) and
+// clears accountsCheckDue. The key it derived stays cached for the sign-in.
+FirstRunResult PrepareFirstRun(AppState &state);
+void CheckAccountsDatabase(const AppState &state, FirstRunResult &result);
 
 // accountsKey := five digits of the creation stamp (from its fifth digit on) and a fixed text. False, leaving
 // accountsKey as it was, when the settings file could not be read.

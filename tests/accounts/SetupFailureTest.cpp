@@ -1,3 +1,4 @@
+#include "AccountsCheckWait.h"
 #include "AppFixture.h"
 #include "core/AccountsDatabase.h"
 #include "core/RecordsStore.h"
@@ -79,7 +80,7 @@ TEST_P(SettingsNoLongerMatch, TellsTheMismatchAndLeavesTheDatabasesAlone)
     }
     KitTestSeam::ClearShown();
     Start();
-    Settle();
+    WaitForAccountsCheck(Window(WindowId::SignIn));
     EXPECT_TRUE(BoxShownWith("配置文件与账户数据库DL.edb不再相配（配置文件被删除或建立日期被修改过，或DL.edb已损坏），"
                              "所以无法登录。DL.edb和各账户的记录文件都没有被改动"));
     EXPECT_FALSE(BoxShownWith("请注意！！请解压到一个单独文件夹使用，以方便建立读取数据库！！"));

@@ -1,3 +1,4 @@
+#include "AccountsCheckWait.h"
 #include "AppFixture.h"
 #include "accounts/SignInWindow.h"
 #include "core/CredentialCodec.h"
@@ -31,6 +32,7 @@ protected:
         KitTestSeam::ClearShown();
         Start();
         Settle();
+        WaitForAccountsCheck(Window(WindowId::SignIn));
     }
 
     QWidget *SignInWindowNow() const { return Window(WindowId::SignIn); }
