@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/AutoFill.h"
-#include "core/Docking.h"
 #include "core/HotKeyRegistry.h"
 #include "core/Navigator.h"
 #include "core/Paths.h"
@@ -26,19 +25,18 @@
 #include "records/CellEditor.h"
 #include "records/RecordsTable.h"
 #include "records/RecordsTransfer.h"
+#include "records/ScreenEdgeDocking.h"
 #include "records/TableCommands.h"
 #include "text/Encoding.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace {
 
 // Ctrl+Q's id on the program's own hot-key list.
 constexpr int autoFillHotKeyId = 1;
-constexpr int dockIntervalMs = 100;
 
 } // namespace
 
@@ -67,7 +65,8 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       commands(new TableCommands(
           state, {this, table, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
       editing(new CellEditor(state, this, table, cellEditor)),
-      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox)), dockTimer(new QTimer(this))
+      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox)),
+      docking(new ScreenEdgeDocking(state, this, cellEditor))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     qApp->installEventFilter(this);
@@ -86,8 +85,6 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
     connect(importButton, &QPushButton::clicked, transfer, &RecordsTransfer::OnImportClicked);
     connect(table, &KitTable::contextMenuRequested, this,
             [this](int, int, const QPoint &globalPos) { PopUpRowMenu(globalPos); });
-    dockTimer->setInterval(dockIntervalMs);
-    connect(dockTimer, &QTimer::timeout, this, &MainWindow::DockAtScreenEdge);
 }
 
 // A window destroyed without its close or sign-out (the program's end) still gives its keys back, Ctrl+Q first:
@@ -101,7 +98,7 @@ void MainWindow::Create()
 {
     move(50, 50);
     show();
-    dockTimer->start();
+    docking->Start();
     PlayEffect(-6);
     navigator.Hide(WindowId::SignIn);
     // Showing the splash handles pending events (Qt does so for splash screens), as the pause below does: the user
@@ -203,31 +200,7 @@ void MainWindow::OnAutoFillHotKey()
 
 void MainWindow::DockAtScreenEdge()
 {
-    // A minimised window waits: docking would take it out of the window manager's care and show it again.
-    if (!state.services || isMinimized()) {
-        return;
-    }
-    const int screenWidth = state.services->PrimaryScreenWidth();
-    if (screenWidth <= 0) {
-        return; // no screen to dock at
-    }
-    const DockingStep step =
-        ::DockAtScreenEdge({frameGeometry(), state.services->PointerPosition(), screenWidth, cellEditor->hasFocus()});
-    // A window manager keeps a window it manages mostly on the screen: the docked window leaves its care, and the
-    // window that comes back returns to it.
-    if (step.docked && step.moveTo) {
-        if (!PlaceOutsideWindowManager(*step.moveTo)) {
-            return; // placed at a later tick, once the window manager has let it go
-        }
-    } else {
-        if (step.moveTo) {
-            move(*step.moveTo);
-        }
-        ReturnToWindowManager();
-    }
-    if (step.alwaysOnTop) {
-        SetAlwaysOnTop(*step.alwaysOnTop);
-    }
+    docking->Step();
 }
 
 // With a working connection: the visit counts, then the automatic update check. Both read the network while the

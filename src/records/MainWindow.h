@@ -14,8 +14,8 @@ class KitPopupMenu;
 class KitTable;
 class CellEditor;
 class HotKeyFacility;
-class QTimer;
 class RecordsTransfer;
+class ScreenEdgeDocking;
 class TableCommands;
 
 // The window a signed-in user works in: the records table with its command buttons, the hide-passwords box, a
@@ -96,5 +96,5 @@ private:
     TableCommands *commands;
     CellEditor *editing;
     RecordsTransfer *transfer;
-    QTimer *dockTimer;
+    ScreenEdgeDocking *docking;
 };
