@@ -141,6 +141,27 @@ TEST_F(KitEditBoxTest, ProgramTextIsNotFilteredAndDoesNotCountAsAnEdit)
     EXPECT_GE(edits.count(), 1);
 }
 
+// Bytes that are not GBK (UTF-8 here) show as U+FFFD; they come back as they were wherever nothing was typed.
+TEST_F(KitEditBoxTest, BytesThatAreNotGbkComeBackUntouched)
+{
+    const std::string original = "ab\xE4\xB8\xAD\xE6\x96\x87"
+                                 "c";
+    for (bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine ? "multi-line" : "single-line");
+        KitEditBox *box = MakeBox(QStringLiteral("box"), multiLine);
+        ShowWindow();
+        box->SetText(original);
+        EXPECT_EQ(box->Text(), original);
+        QTest::keyClick(box, Qt::Key_Home);
+        Type(box, QStringLiteral("x"));
+        EXPECT_EQ(box->Text(), "x" + original);
+
+        box->SetText(Gbk("工作"));
+        Type(box, QStringLiteral("y"));
+        EXPECT_EQ(box->Text(), multiLine ? Gbk("y工作") : Gbk("工作y"));
+    }
+}
+
 TEST_F(KitEditBoxTest, CharactersGbkCannotHoldAreRefusedWithAHint)
 {
     const QString withEmoji = QString::fromUtf8("a\xF0\x9F\x98\x80"
