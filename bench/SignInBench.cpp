@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -70,10 +72,53 @@ void SetMemoryCounter(benchmark::State &bench)
     bench.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// What a user waits for at each start: from the program's start to the sign-in window on the screen. Every start
-// begins with no key cached, as a new process does, so that whatever derives a key before the window is shown is
-// measured too.
+// Notes when the window it watches has been painted: the moment the first event after its first paint reaches it
+// (the paint itself reaches its children after it, so the paint event alone would stop the clock too soon).
+class FirstPaint : public QObject
+{
+public:
+    bool painted = false;
+    std::optional<std::chrono::steady_clock::time_point> done;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (painted && !done && event->type() != QEvent::Paint) {
+            done = std::chrono::steady_clock::now();
+        }
+        painted = painted || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What a user waits for at each start: from the program's start to the sign-in window painted. Every start begins
+// with no key cached, as a new process does, so that a key derived before the window is drawn is measured too.
 void BM_StartToSignInWindow(benchmark::State &bench)
+{
+    PreparedFolder folder(0);
+    for (auto _ : bench) {
+        RecordDb::ForgetKeys();
+        FirstPaint paint;
+        const auto start = std::chrono::steady_clock::now();
+        folder.program.Start();
+        QWidget *window = folder.program.Window(WindowId::SignIn);
+        window->installEventFilter(&paint);
+        // Something reaches the window after its paint at the latest when it is closed.
+        for (int round = 0; round < 1000 && !paint.done; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        folder.CloseWindows();
+        if (!paint.done) {
+            bench.SkipWithError("the window was never painted");
+            break;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(*paint.done - start).count());
+    }
+}
+BENCHMARK(BM_StartToSignInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// From the start until a sign-in may begin: the window drawn and the check of DL.edb answered (one derivation).
+void BM_StartToSignInReady(benchmark::State &bench)
 {
     PreparedFolder folder(0);
     for (auto _ : bench) {
@@ -81,14 +126,20 @@ void BM_StartToSignInWindow(benchmark::State &bench)
         RecordDb::ForgetKeys();
         bench.ResumeTiming();
         folder.program.Start();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(folder.program.Window(WindowId::SignIn)->isVisible());
+        auto *window = static_cast<SignInWindow *>(folder.program.Window(WindowId::SignIn));
+        for (int round = 0; round < 1000 && !window->AccountsCheckAnswered(); ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        if (!window->AccountsCheckAnswered()) {
+            bench.SkipWithError("the check never answered");
+            break;
+        }
         bench.PauseTiming();
         folder.CloseWindows();
         bench.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToSignInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToSignInReady)->Unit(benchmark::kMillisecond);
 
 // From the sign-in click to every row in the table: two key derivations at most (the sign-in password check,
 // the records file's key; the accounts file's key is cached after the first run), the window's 500 ms pause
