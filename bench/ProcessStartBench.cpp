@@ -2,14 +2,23 @@
 // folder that already holds an account, until its sign-in window is mapped on the screen; beside it the floor, a
 // bare Qt program of the same build (this one, started with --floor-window) that maps a window of the same size
 // with the same kinds of controls, Chinese texts and font. The key settings are the program's own.
+// BM_ProcessSignInToFilledTable starts the program in a folder where alice is signed in automatically, until the
+// records are in the table, and reports the most memory the process held (peak_MB). It includes the start, the check
+// of DL.edb, the sign-in's password check and the main window's deliberate 500 ms pause before the load.
 //
 // Run: build/bench/bench_ProcessStart --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "BenchSupport.h"
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
+#include "core/CredentialCodec.h"
+#include "core/Paths.h"
+#include "core/RecordsStore.h"
+#include "core/Settings.h"
 #include "platform/kit/KitSkin.h"
+#include "platform/recorddb/RecordDb.h"
 #include "platform/system/RecordingServices.h"
+#include "text/Encoding.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,15 +28,18 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +47,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto mapTimeout = std::chrono::seconds(20);
+constexpr auto timeout = std::chrono::seconds(60);
 
 std::string selfPath;
 
@@ -97,15 +109,15 @@ public:
         }
     }
 
-    // Waits for a top-level window to be mapped; the moment it was seen, or nothing after the time-out.
-    std::optional<Clock::time_point> WaitForMap(Clock::time_point start)
+    // Waits for the event that done recognizes; the moment it was seen, or nothing after the time-out.
+    std::optional<Clock::time_point> WaitFor(Clock::time_point start, const std::function<bool(const XEvent &)> &done)
     {
         const int fd = ConnectionNumber(display);
-        while (Clock::now() - start < mapTimeout) {
+        while (Clock::now() - start < timeout) {
             while (XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
-                if (event.type == MapNotify) {
+                if (done(event)) {
                     return Clock::now();
                 }
             }
@@ -144,16 +156,65 @@ struct AccountFolder
     }
 };
 
-// Starts path with the arguments on the virtual display, the program's folder set, and times it to its first mapped
-// window; the process is killed afterwards.
-void TimeToFirstWindow(benchmark::State &bench, const std::string &path, const char *argument,
-                       const std::string &folder)
+// The same with records entries in alice's records file, and alice remembered with her password and signed in
+// automatically at the start.
+struct SignedInFolder : AccountFolder
+{
+    explicit SignedInFolder(int records)
+    {
+        state.signedInAccount = "alice";
+        state.passwordPrefix = "secret1";
+        RecordDb::Open(RecordsDatabasePath(state), RecordsKey(state));
+        for (int i = 0; i < records; ++i) {
+            RecordDb::AppendBlank();
+            const std::string n = std::to_string(i);
+            RecordDb::WriteField(1, Gbk("邮箱") + n);
+            RecordDb::WriteField(2, "user" + n);
+            RecordDb::WriteField(3, "pw" + n);
+            RecordDb::WriteField(4, "1380000" + n);
+            RecordDb::WriteField(5, "user" + n + "@example.invalid");
+            RecordDb::WriteField(6, Gbk("备注一") + n);
+            RecordDb::WriteField(7, Gbk("备注二"));
+            RecordDb::WriteField(8, "https://example.invalid/" + n);
+        }
+        RecordDb::Close(RecordsDatabasePath(state));
+        Settings::SetRememberAccount(state, true);
+        Settings::SetRememberedAccount(state, "alice");
+        Settings::SetRememberPassword(state, true);
+        Settings::SetRememberedPasswordCode(state, EncodeCredential("secret1"));
+        Settings::SetAutoSignIn(state, true);
+    }
+};
+
+// The first window mapped.
+std::function<bool(const XEvent &)> FirstMap()
+{
+    return [](const XEvent &event) { return event.type == MapNotify; };
+}
+
+// The table filled: the program maps the sign-in window, then the main window and the splash that it hides once
+// the records are in the table; so the first window other than the first one to be unmapped.
+std::function<bool(const XEvent &)> TableFilled()
+{
+    return [first = Window{0}](const XEvent &event) mutable {
+        if (event.type == MapNotify && first == 0) {
+            first = event.xmap.window;
+        }
+        return event.type == UnmapNotify && first != 0 && event.xunmap.window != first;
+    };
+}
+
+// Starts path with the argument on the virtual display, the program's folder set, and times it until done
+// recognizes an event; the process is killed afterwards. The counter peak_MB is the most memory the process held.
+void TimeProcess(benchmark::State &bench, const std::string &path, const char *argument, const std::string &folder,
+                 const std::function<std::function<bool(const XEvent &)>()> &makeDone)
 {
     VirtualDisplay &screen = Screen();
     if (!screen.Ready()) {
         bench.SkipWithError("no Xvfb");
         return;
     }
+    long peakKiB = 0;
     for (auto _ : bench) {
         screen.Drain();
         const Clock::time_point start = Clock::now();
@@ -168,17 +229,20 @@ void TimeToFirstWindow(benchmark::State &bench, const std::string &path, const c
             ::execl(path.c_str(), path.c_str(), argument, static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        const auto mapped = child > 0 ? screen.WaitForMap(start) : std::nullopt;
+        const auto done = child > 0 ? screen.WaitFor(start, makeDone()) : std::nullopt;
         if (child > 0) {
             ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+            rusage usage{};
+            ::wait4(child, nullptr, 0, &usage);
+            peakKiB = std::max(peakKiB, usage.ru_maxrss);
         }
-        if (!mapped) {
-            bench.SkipWithError("no window was mapped");
+        if (!done) {
+            bench.SkipWithError("the program never got there");
             break;
         }
-        bench.SetIterationTime(std::chrono::duration<double>(*mapped - start).count());
+        bench.SetIterationTime(std::chrono::duration<double>(*done - start).count());
     }
+    bench.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
 void BM_ProcessStartToSignInWindow(benchmark::State &bench)
@@ -186,14 +250,27 @@ void BM_ProcessStartToSignInWindow(benchmark::State &bench)
     AccountFolder folder;
     // VODIVIV_EXECUTABLE names another build to weigh, an older one say.
     const char *other = std::getenv("VODIVIV_EXECUTABLE");
-    TimeToFirstWindow(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder);
+    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, FirstMap);
 }
 BENCHMARK(BM_ProcessStartToSignInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ProcessSignInToFilledTable(benchmark::State &bench)
+{
+    SignedInFolder folder(static_cast<int>(bench.range(0)));
+    const char *other = std::getenv("VODIVIV_EXECUTABLE");
+    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, TableFilled);
+}
+BENCHMARK(BM_ProcessSignInToFilledTable)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 void BM_ProcessStartFloor(benchmark::State &bench)
 {
     QTemporaryDir dir;
-    TimeToFirstWindow(bench, selfPath, "--floor-window", dir.path().toStdString());
+    TimeProcess(bench, selfPath, "--floor-window", dir.path().toStdString(), FirstMap);
 }
 BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
