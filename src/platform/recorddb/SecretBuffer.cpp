@@ -11,14 +11,17 @@
 namespace {
 
 // Blocks of buffers that went, wiped, kept for the next buffers: a file of 100,000 records is read into and loaded
-// from some tens of megabytes, and fresh memory costs a page fault per page on every open. A few blocks at most, and
+// from some tens of megabytes, and fresh memory costs a page fault per page on every open. One block at most, and
 // none larger than a file the engine reads.
 struct Spare
 {
     char *bytes;
     std::size_t capacity;
 };
-constexpr std::size_t maxSpares = 2; // a file read and the values loaded from it
+// One block, the largest: the file read at the next open or the image built at the next save takes it. A second one
+// (the values loaded) bought no speed, as the allocator hands the same memory back anyway, but stayed resident
+// while the table was filled.
+constexpr std::size_t maxSpares = 1;
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
 // Never destroyed: buffers of open databases may still go while the process exits.
 std::vector<Spare> &Spares()

@@ -6,7 +6,7 @@
 // A growable byte buffer for decrypted record values: every byte it held is wiped (sodium_memzero) before its memory
 // is freed or replaced, when it grows, is cleared, is assigned over or goes. Move-only, so that no copy is left
 // behind unwiped. Allocation failure throws std::bad_alloc, as a standard container's does. The memory of a buffer
-// that went is kept, wiped, for the next ones (a few blocks), so that opening a large file again touches no fresh
+// that went is kept, wiped, for the next ones (the largest block), so that opening a large file again touches no fresh
 // pages.
 class SecretBuffer
 {
