@@ -258,8 +258,9 @@ void BM_FloorSave(benchmark::State &state)
 }
 
 // The same with the values inserted first into a fresh database: a save through SQLite's own inserts, beside which
-// the engine's closing write, which lays out the records' pages itself, can be weighed.
-void BM_FloorInsertAndSave(benchmark::State &state)
+// bench_RecordDb's BM_WriteAndClose, whose closing write lays out the records' pages itself, can be weighed. Not a
+// floor: the engine's way is the quicker one.
+void BM_SqliteInsertAndSave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     BenchFile file;
@@ -284,7 +285,7 @@ void BM_FloorInsertAndSave(benchmark::State &state)
 
 BENCHMARK(BM_FloorOpenAndReadAll)->Apply(Sizes);
 BENCHMARK(BM_FloorSave)->Apply(Sizes);
-BENCHMARK(BM_FloorInsertAndSave)->Apply(Sizes);
+BENCHMARK(BM_SqliteInsertAndSave)->Apply(Sizes);
 
 int main(int argc, char **argv)
 {
