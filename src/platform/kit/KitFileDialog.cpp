@@ -46,6 +46,8 @@ std::optional<std::string> ScriptedChoice(ShownBox::FileDialog kind, const std::
 
 std::optional<std::string> Run(QFileDialog &dialog)
 {
+    // The kit's captions carry their pattern already ("文本文件（*.txt）"): Qt's own copy of it would show twice.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "text/Encoding.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
@@ -70,6 +71,7 @@ TEST(KitFileDialogTest, RealDialogStartsInTheFolderOnTheFilterAndCancels)
     QStringList filters;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QString suffix;
+    QString shownFilter;
     QTimer::singleShot(0, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
@@ -77,6 +79,9 @@ TEST(KitFileDialogTest, RealDialogStartsInTheFolderOnTheFilterAndCancels)
                 filters = dialog->nameFilters();
                 mode = dialog->acceptMode();
                 suffix = dialog->defaultSuffix();
+                if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                    shownFilter = types->currentText();
+                }
                 dialog->reject();
             }
         }
@@ -87,6 +92,7 @@ TEST(KitFileDialogTest, RealDialogStartsInTheFolderOnTheFilterAndCancels)
     EXPECT_EQ(filters, QStringList{QStringLiteral("文本文件（*.txt） (*.txt)")});
     EXPECT_EQ(mode, QFileDialog::AcceptSave);
     EXPECT_EQ(suffix, QStringLiteral("txt"));
+    EXPECT_EQ(shownFilter, QStringLiteral("文本文件（*.txt）")); // the pattern once, as the caption has it
 }
 
 } // namespace
