@@ -164,20 +164,7 @@ struct SignedInFolder : AccountFolder
     {
         state.signedInAccount = "alice";
         state.passwordPrefix = "secret1";
-        RecordDb::Open(RecordsDatabasePath(state), RecordsKey(state));
-        for (int i = 0; i < records; ++i) {
-            RecordDb::AppendBlank();
-            const std::string n = std::to_string(i);
-            RecordDb::WriteField(1, Gbk("邮箱") + n);
-            RecordDb::WriteField(2, "user" + n);
-            RecordDb::WriteField(3, "pw" + n);
-            RecordDb::WriteField(4, "1380000" + n);
-            RecordDb::WriteField(5, "user" + n + "@example.invalid");
-            RecordDb::WriteField(6, Gbk("备注一") + n);
-            RecordDb::WriteField(7, Gbk("备注二"));
-            RecordDb::WriteField(8, "https://example.invalid/" + n);
-        }
-        RecordDb::Close(RecordsDatabasePath(state));
+        FillSignedInRecords(state, records);
         Settings::SetRememberAccount(state, true);
         Settings::SetRememberedAccount(state, "alice");
         Settings::SetRememberPassword(state, true);

@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "core/Paths.h"
+#include "platform/recorddb/RecordDb.h"
 #include "text/Encoding.h"
 
 #include <benchmark/benchmark.h>
@@ -40,4 +42,25 @@ int RunBenchmarks(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+bool FillSignedInRecords(const AppState &state, int count)
+{
+    const std::string path = RecordsDatabasePath(state);
+    if (!RecordDb::Open(path, RecordsKey(state))) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        RecordDb::AppendBlank();
+        const std::string n = std::to_string(i);
+        RecordDb::WriteField(1, Gbk("邮箱") + n);
+        RecordDb::WriteField(2, "user" + n);
+        RecordDb::WriteField(3, "pw" + n);
+        RecordDb::WriteField(4, "1380000" + n);
+        RecordDb::WriteField(5, "user" + n + "@example.invalid");
+        RecordDb::WriteField(6, Gbk("备注一") + n);
+        RecordDb::WriteField(7, Gbk("备注二"));
+        RecordDb::WriteField(8, "https://example.invalid/" + n);
+    }
+    return RecordDb::Close(path);
 }
