@@ -45,9 +45,12 @@ std::string RandomSuffix()
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char noise[temporarySuffixLength] = {};
     if (::getrandom(noise, sizeof(noise), 0) != static_cast<ssize_t>(sizeof(noise))) {
-        // Without randomness the name is still unique enough: linkat and O_EXCL refuse a name that exists.
+        // Without randomness a name made of the process and a count still differs at each try; linkat and O_EXCL
+        // refuse a name that exists all the same.
+        static unsigned count = 0;
+        const unsigned long seed = (static_cast<unsigned long>(::getpid()) << 16) ^ ++count;
         for (std::size_t i = 0; i < sizeof(noise); ++i) {
-            noise[i] = static_cast<unsigned char>(::getpid() >> i) ^ static_cast<unsigned char>(i * 37);
+            noise[i] = static_cast<unsigned char>(seed >> (4 * i));
         }
     }
     std::string suffix;
