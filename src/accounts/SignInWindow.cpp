@@ -187,7 +187,12 @@ void SignInWindow::VerifySignIn()
         Tell(UnreadableFileMessage(SettingsPath(state)) + Gbk("无法登录"));
         return;
     }
-    if (!CheckSignIn(state, accountBox->Text(), passwordBox->Text())) {
+    const AccountCheck check = CheckSignIn(state, accountBox->Text(), passwordBox->Text());
+    if (check == AccountCheck::unreadable) {
+        Tell(UnreadableFileMessage(AccountsDatabasePath(state)) + Gbk("无法登录"));
+        return;
+    }
+    if (check != AccountCheck::matched) {
         KitMessageBox::Show(this, Gbk("告警 :"), Gbk("密码或账户错误"), {Gbk("确认")});
         return;
     }

@@ -206,7 +206,11 @@ void CheckAccountsDatabase(const AppState &state, FirstRunResult &result)
 {
     const std::string path = AccountsDatabasePath(state);
     if (!RecordDb::Open(path, state.accountsKey)) {
-        Refuse(result, FirstRunResult::Status::AccountsMismatch);
+        if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
+            Refuse(result, FirstRunResult::Status::FileUnreadable, path);
+        } else {
+            Refuse(result, FirstRunResult::Status::AccountsMismatch);
+        }
     }
     RecordDb::Discard(path);
     result.accountsCheckDue = false;
@@ -260,9 +264,15 @@ bool SignInPasswordMatches(const std::string &storedHash, const std::string &pas
 
 bool VerifyAccount(const AppState &state, const std::string &account, const std::string &password)
 {
+    return CheckAccount(state, account, password) == AccountCheck::matched;
+}
+
+AccountCheck CheckAccount(const AppState &state, const std::string &account, const std::string &password)
+{
     const std::string path = AccountsDatabasePath(state);
     if (!RecordDb::Open(path, state.accountsKey)) {
-        return false;
+        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? AccountCheck::unreadable
+                                                                                : AccountCheck::refused;
     }
     bool matched = false;
     const int count = RecordDb::RecordCount();
@@ -272,7 +282,7 @@ bool VerifyAccount(const AppState &state, const std::string &account, const std:
         RecordDb::Next();
     }
     RecordDb::Discard(path);
-    return matched;
+    return matched ? AccountCheck::matched : AccountCheck::refused;
 }
 
 bool StartsWithChineseChar(const std::string &text)

@@ -64,7 +64,12 @@ std::string HashSignInPassword(const std::string &password);
 void SetSignInHashLimitsForTesting(unsigned long long opsLimit, std::size_t memLimit);
 bool SignInPasswordMatches(const std::string &storedHash, const std::string &password);
 
-// True when some record of DL.edb has this account and password. False also when DL.edb does not open.
+// Whether some record of DL.edb has this account and password; unreadable when DL.edb could not be read at all (an
+// error is not a wrong password). A DL.edb that was read but does not open with accountsKey refuses every account.
+enum class AccountCheck { matched, refused, unreadable };
+AccountCheck CheckAccount(const AppState &state, const std::string &account, const std::string &password);
+
+// True when CheckAccount matched.
 bool VerifyAccount(const AppState &state, const std::string &account, const std::string &password);
 
 // True when the text begins with a GB2312 Chinese character (after leading spaces are ignored for the length

@@ -184,22 +184,23 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
     return result;
 }
 
-bool CheckSignIn(const AppState &state, const std::string &account, const std::string &password)
+AccountCheck CheckSignIn(const AppState &state, const std::string &account, const std::string &password)
 {
     // Checked before any file is named after the account: a name typed at sign-in is only trusted once DL.edb knows it.
-    if (!VerifyAccount(state, account, password)) {
-        return false;
+    const AccountCheck check = CheckAccount(state, account, password);
+    if (check != AccountCheck::matched) {
+        return check;
     }
     FileLock recordsLock(RecordsLockPathOf(state, account));
     if (!recordsLock.IsHeld() || ProbeFile(PendingRecordsPathOf(state, account)).status == FileProbe::Status::Missing) {
-        return true;
+        return check;
     }
     // Another copy may have finished a change since the first check: the password is checked again under the lock
     // before it decides the interrupted change. A change that cannot be settled now leaves both files as they are;
     // the records then do not open, which the main window tells, and the next sign-in tries again.
-    if (!VerifyAccount(state, account, password)) {
-        return false;
+    const AccountCheck again = CheckAccount(state, account, password);
+    if (again == AccountCheck::matched) {
+        SettleInterruptedChange(state, account, password);
     }
-    SettleInterruptedChange(state, account, password);
-    return true;
+    return again;
 }

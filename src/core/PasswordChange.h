@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccountsDatabase.h"
+
 #include <string>
 
 struct AppState;
@@ -42,6 +44,7 @@ struct PasswordChangeResult
 PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassword, const std::string &newPassword,
                                     const std::string &confirmation);
 
-// The sign-in's check: true when DL.edb has this account with this password. When a change of password of the
-// account was stopped half-way, it is then finished or undone (see above) before the records are read.
-bool CheckSignIn(const AppState &state, const std::string &account, const std::string &password);
+// The sign-in's check of the account and password against DL.edb (see CheckAccount). When they match and a change
+// of password of the account was stopped half-way, it is then finished or undone (see above) before the records
+// are read.
+AccountCheck CheckSignIn(const AppState &state, const std::string &account, const std::string &password);

@@ -132,6 +132,25 @@ TEST_P(UnreadableAtStart, NamesTheFileEndsAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtStart, ::testing::Values(true, false),
                          [](const auto &info) { return info.param ? "SettingsFile" : "AccountsFile"; });
 
+using UnreadableAtSignIn = AppFixture;
+
+// DL.edb that cannot be read when a sign-in checks the password is named as such, not taken for a wrong password.
+TEST_F(UnreadableAtSignIn, TheAccountsFileIsNamedNotAWrongPassword)
+{
+    Start();
+    Register("alice", "secret1");
+    WaitForAccountsCheck(Window(WindowId::SignIn));
+    const std::string accounts = AccountsDatabasePath(*state);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(accounts), QString::fromStdString(folder.File("kept"))));
+    ASSERT_EQ(::symlink(accounts.c_str(), accounts.c_str()), 0);
+    KitTestSeam::ClearShown();
+    SignInAs("alice", "secret1");
+    EXPECT_TRUE(
+        BoxShownWith(("无法读取文件“" + accounts + "”（磁盘或文件系统出错，或没有读取权限）。无法登录").c_str()));
+    EXPECT_FALSE(BoxShownWith("密码或账户错误"));
+    EXPECT_FALSE(Window(WindowId::Main));
+}
+
 using RecordsFileCannotBeMade = AppFixture;
 
 // A folder stands where the new account's records file should be: no account without its file.

@@ -294,9 +294,9 @@ TEST_F(PasswordChangeTest, TheNextSignInFinishesOrUndoesAnInterruptedChange)
     ASSERT_TRUE(RecordDb::SetPassword(RecordsKeyOf("alice", "newpass1")));
     ASSERT_TRUE(RecordDb::CloseInto(RecordsPath(), pending));
     EXPECT_EQ(SaveRecordRows(state, {}).status, RecordsSave::Status::ChangePending);
-    EXPECT_FALSE(CheckSignIn(state, "alice", "newpass1"));
+    EXPECT_EQ(CheckSignIn(state, "alice", "newpass1"), AccountCheck::refused);
     EXPECT_TRUE(pendingExists()) << "a refused password decided the change";
-    EXPECT_TRUE(CheckSignIn(state, "alice", "secret1"));
+    EXPECT_EQ(CheckSignIn(state, "alice", "secret1"), AccountCheck::matched);
     EXPECT_FALSE(pendingExists());
     EXPECT_EQ(EntryUnder("secret1"), "alice01");
 
@@ -304,16 +304,16 @@ TEST_F(PasswordChangeTest, TheNextSignInFinishesOrUndoesAnInterruptedChange)
     ASSERT_EQ(ChangePassword(state, "secret1", "newpass1", "newpass1").status, PasswordChangeStatus::Changed);
     ASSERT_TRUE(QFile::rename(QString::fromStdString(RecordsPath()), QString::fromStdString(pending)));
     WriteWholeFile(RecordsPath(), oldBytes);
-    EXPECT_FALSE(CheckSignIn(state, "alice", "secret1"));
+    EXPECT_EQ(CheckSignIn(state, "alice", "secret1"), AccountCheck::refused);
     EXPECT_TRUE(pendingExists());
-    EXPECT_TRUE(CheckSignIn(state, "alice", "newpass1"));
+    EXPECT_EQ(CheckSignIn(state, "alice", "newpass1"), AccountCheck::matched);
     EXPECT_FALSE(pendingExists());
     EXPECT_EQ(EntryUnder("newpass1"), "alice01");
     EXPECT_EQ(EntryUnder("secret1"), "");
 
     const std::vector<std::string> entries = FolderEntries(folder.Path());
-    EXPECT_FALSE(CheckSignIn(state, "../elsewhere", "newpass1"));
-    EXPECT_FALSE(CheckSignIn(state, "bob", "newpass1"));
+    EXPECT_EQ(CheckSignIn(state, "../elsewhere", "newpass1"), AccountCheck::refused);
+    EXPECT_EQ(CheckSignIn(state, "bob", "newpass1"), AccountCheck::refused);
     EXPECT_EQ(FolderEntries(folder.Path()), entries);
 }
 

@@ -99,7 +99,7 @@ public:
 
     bool SignIn(const std::string &account, const std::string &password)
     {
-        if (!BuildAccountsKey(state) || !CheckSignIn(state, account, password)) {
+        if (!BuildAccountsKey(state) || CheckSignIn(state, account, password) != AccountCheck::matched) {
             return false;
         }
         state.signedInAccount = account;

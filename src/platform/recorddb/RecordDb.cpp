@@ -42,10 +42,14 @@ bool Save(const std::string &path, const RecordTable &table, const FileKey &key)
                               [&](char *image, std::size_t size) { return RecordFile::Write(path, key, image, size); });
 }
 
+RecordDb::OpenFailure lastOpenFailure = RecordDb::OpenFailure::none;
+
 std::unique_ptr<OpenDatabase> Load(const std::string &path, const std::string &password)
 {
     auto db = std::make_unique<OpenDatabase>();
-    auto payload = RecordFile::Read(path, password, db->key);
+    bool unreadable = false;
+    auto payload = RecordFile::Read(path, password, db->key, &unreadable);
+    lastOpenFailure = unreadable ? RecordDb::OpenFailure::unreadable : RecordDb::OpenFailure::rejected;
     if (!payload) {
         return nullptr;
     }
@@ -94,6 +98,7 @@ bool Create(const std::string &path, const std::vector<FieldInf> &fields, const 
 
 bool Open(const std::string &path, const std::string &password)
 {
+    lastOpenFailure = OpenFailure::rejected;
     if (Find(path) != openDatabases.end()) {
         return false;
     }
@@ -102,9 +107,15 @@ bool Open(const std::string &path, const std::string &password)
     if (!db) {
         return false;
     }
+    lastOpenFailure = OpenFailure::none;
     current = db.get();
     openDatabases.push_back(std::move(db));
     return true;
+}
+
+OpenFailure LastOpenFailure()
+{
+    return lastOpenFailure;
 }
 
 bool IsOpen(const std::string &path)

@@ -40,6 +40,11 @@ bool Create(const std::string &path, const std::vector<FieldInf> &fields, const 
 // current database as it was.
 bool Open(const std::string &path, const std::string &password);
 
+// Why the last Open failed: the file could not be read at all (missing, a folder, an I/O error), or it was read and
+// refused (a wrong password, a damaged file, a file already open); none after an Open that succeeded.
+enum class OpenFailure { none, unreadable, rejected };
+OpenFailure LastOpenFailure();
+
 bool IsOpen(const std::string &path);
 bool MakeCurrent(const std::string &path); // fails, changing nothing, when the file is not open
 std::string CurrentName();                 // the path the current database was opened with, "" when none

@@ -135,10 +135,13 @@ std::optional<FileKey> NewKey(const std::string &path, const std::string &passwo
     return made.key ? std::optional(std::move(made)) : std::nullopt;
 }
 
-std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key)
+std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key, bool *fileUnreadable)
 {
     constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
     auto bytes = ReadBytes(path);
+    if (fileUnreadable != nullptr) {
+        *fileUnreadable = !bytes;
+    }
     if (!bytes || bytes->Size() < headerSize + tagSize || !EnsureSodium()) {
         return std::nullopt;
     }

@@ -40,7 +40,9 @@ void SetKdfLimits(unsigned long long opsLimit, std::size_t memLimit);
 std::optional<FileKey> NewKey(const std::string &path, const std::string &password);
 
 // The decrypted payload, with the file's key in key; nullopt on a missing or damaged file or a wrong password.
-std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key);
+// When given, fileUnreadable tells the first apart: the file's bytes could not be read at all.
+std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key,
+                            bool *fileUnreadable = nullptr);
 
 // The file's bytes for the payload, encrypted under a fresh nonce; the key must be valid.
 QByteArray Seal(const FileKey &key, std::string_view payload);
