@@ -1,5 +1,6 @@
 #include "records/RecordsTable.h"
 
+#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "platform/kit/KitTable.h"
@@ -82,4 +83,10 @@ void WipeRows(std::vector<RecordRow> &rows)
         }
     }
     rows.clear();
+}
+
+std::string UnreadableRecordsFileText(const AppState &state)
+{
+    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
+           Gbk("”（磁盘或文件系统出错）");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class KitTable;
+struct AppState;
 
 // The records table of the main window as rows of entries: column 1 the row number, columns 2 to 9 the eight
 // texts of an entry, column 10 the open-address link.
@@ -38,3 +39,7 @@ void SetColumnTexts(KitTable &table, int column, std::vector<std::string> texts)
 
 // Overwrites the texts of rows before they are freed: they hold passwords.
 void WipeRows(std::vector<RecordRow> &rows);
+
+// "无法读取本账号的记录文件“<path>”（磁盘或文件系统出错）": the start of every message about a records file the system
+// could not look at or read (GBK).
+std::string UnreadableRecordsFileText(const AppState &state);

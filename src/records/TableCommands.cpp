@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/CategorySort.h"
 #include "core/PasswordMask.h"
-#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/SaveCheck.h"
 #include "platform/kit/CommandGuard.h"
@@ -124,8 +123,8 @@ bool TableCommands::SaveCheckedRows()
         return false;
     case RecordsSave::Status::FileError:
         KitMessageBox::Show(owner, Gbk("提示 :"),
-                            Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
-                                Gbk("”（磁盘或文件系统出错），保存失败。以前保存的内容没有改变，表格内容没有丢失"),
+                            UnreadableRecordsFileText(state) +
+                                Gbk("，保存失败。以前保存的内容没有改变，表格内容没有丢失"),
                             {Gbk("确认")});
         return false;
     case RecordsSave::Status::ChangePending:
@@ -153,8 +152,7 @@ void TableCommands::ReadRecords()
         KitMessageBox::Show(
             controls.window, Gbk("提示 :"),
             load.status == RecordsLoad::Status::FileError
-                ? Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
-                      Gbk("”（磁盘或文件系统出错），没有读取任何内容")
+                ? UnreadableRecordsFileText(state) + Gbk("，没有读取任何内容")
                 : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的），没有读取任何内容"),
             {Gbk("确认")});
         return;
