@@ -31,7 +31,7 @@ struct SearchSetup
           strip(std::make_unique<SearchStrip>(state, program, main.get()))
     {
         SetUpRecordsTable(*main->Table());
-        AppendRowsToTable(*main->Table(), BenchRows(rowCount, {"网络游戏"}), nullptr);
+        AppendRowsToTable(*main->Table(), *main->Records(), BenchRows(rowCount, {"网络游戏"}));
         QApplication::processEvents();
         keywordBox = strip->findChild<KitEditBox *>(QStringLiteral("编辑框EX1搜索框"));
     }

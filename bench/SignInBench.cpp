@@ -13,6 +13,7 @@
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/RecordingServices.h"
 #include "records/MainWindow.h"
+#include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
 
@@ -161,11 +162,15 @@ void BM_SaveRecords(benchmark::State &bench)
 {
     const int records = static_cast<int>(bench.range(0));
     PreparedFolder folder(records);
-    KitTable table(nullptr, QStringLiteral("table"), QRect(0, 0, 800, 400));
+    auto *rowsModel = new RecordsModel;
+    KitTable table(nullptr, QStringLiteral("table"), QRect(0, 0, 800, 400), rowsModel);
     SetUpRecordsTable(table);
-    AppendRowsToTable(table, LoadRecordRows(folder.state).rows, nullptr);
+    AppendRowsToTable(table, *rowsModel, LoadRecordRows(folder.state).rows);
     for (auto _ : bench) {
-        if (SaveRecordRows(folder.state, RowsOfTable(table)).status != RecordsSave::Status::Saved) {
+        std::vector<RecordRow> rows = rowsModel->Rows();
+        const RecordsSave save = SaveRecordRows(folder.state, rows);
+        WipeRows(rows);
+        if (save.status != RecordsSave::Status::Saved) {
             bench.SkipWithError("save failed");
             break;
         }

@@ -14,6 +14,8 @@
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
 #include "records/CellEditor.h"
+#include "records/MainWindowState.h"
+#include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
 #include "records/RecordsTransfer.h"
 #include "records/TableCommands.h"
@@ -42,7 +44,9 @@ struct Bench
     RecordingServices services;
     AppState state;
     QWidget window;
-    KitTable *table = new KitTable(&window, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420));
+    MainWindowState windowState;
+    RecordsModel *records = new RecordsModel;
+    KitTable *table = new KitTable(&window, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420), records);
     KitEditBox *editor = new KitEditBox(&window, QStringLiteral("编辑框EX1输入框"), QRect(256, 2, 328, 16));
     KitCheckBox *hideBox = new KitCheckBox(&window, QStringLiteral("选择框EX1显示密码"), "hide", QRect());
     KitButton *deleteButton = new KitButton(&window, QStringLiteral("delete"), "", QRect());
@@ -60,16 +64,17 @@ struct Bench
         window.resize(1090, 538);
         SetUpRecordsTable(*table);
         commands =
-            new TableCommands(state, {&window, table, hideBox, deleteButton, exportButton, newRowButton, readButton});
-        editing = new CellEditor(state, &window, table, editor);
-        transfer = new RecordsTransfer(state, &window, table, hideBox);
+            new TableCommands(state, windowState,
+                              {&window, table, records, hideBox, deleteButton, exportButton, newRowButton, readButton});
+        editing = new CellEditor(state, windowState, &window, table, editor);
+        transfer = new RecordsTransfer(state, windowState, &window, table, records);
         window.show();
         Fill(rows);
     }
     void Fill(int rows)
     {
         table->DeleteAllRows();
-        AppendRowsToTable(*table, TableRows(rows), nullptr);
+        AppendRowsToTable(*table, *records, TableRows(rows));
         QApplication::processEvents();
     }
     std::string File(const char *name) const { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
@@ -152,8 +157,8 @@ void BM_CellEdit(benchmark::State &state)
     const int rows = static_cast<int>(state.range(0));
     const bool painted = state.range(1) != 0;
     Bench bench(rows);
-    bench.state.currentRow = rows;
-    bench.state.currentColumn = 3;
+    bench.windowState.currentRow = rows;
+    bench.windowState.currentColumn = 3;
     int edit = 0;
     for (auto _ : state) {
         bench.editing->PlaceCellEditor(rows, 3, bench.table->CellText(rows, 3));
@@ -212,7 +217,7 @@ void BM_ImportRecords(benchmark::State &state)
         QApplication::processEvents();
         KitTestSeam::SetNextFileName(path);
         state.ResumeTiming();
-        bench.transfer->ImportRecords(false);
+        bench.transfer->ImportRecords();
         QApplication::processEvents();
     }
     if (bench.table->RowCount() != rows) {

@@ -3,10 +3,8 @@
 #include "core/RecordsSearch.h"
 
 #include <QDateTime>
-#include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 class GlobalHotKeys;
 class HotKeyRegistry;
@@ -41,29 +39,6 @@ struct AppState
     std::string signedInAccount;
     std::string passwordPrefix;
     std::string accountsKey;
-
-    // Records book. hiddenPasswords holds the real passwords of the table's password column while the table
-    // shows them masked; changeCount counts unsaved changes, and only a save clears it.
-    std::vector<std::string> hiddenPasswords;
-    int changeCount = 0;
-    bool saveAccepted = false;
-    bool ctrlHeld = false;
-    // The direction of the next category sort: it alternates, A to Z first.
-    bool sortDescending = false;
-    // The cell editor: the table's current cell (row 0 none or the title row; a negative row none at all), whether
-    // the left button is held since a press on a row, the text the cell had when the editor opened over it, and the
-    // page of the latest address-keyword hit.
-    int currentRow = 0;
-    int currentColumn = 0;
-    bool listMouseDown = false;
-    std::string cellTextBeforeEdit;
-    std::string keywordPageAddress;
-    // The ids of the main window's Ctrl+Up, Ctrl+Down, Ctrl+Left and Ctrl+Right hot keys, in this order (0 where the
-    // key could not be registered), and whether Ctrl+Q's auto-fill is running.
-    std::array<int, 4> arrowHotKeyIds{};
-    bool autoFillRunning = false;
-    // The records file of this sign-in could not be opened: nothing may be saved over it.
-    bool recordsUnreadable = false;
 
     // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them
     // as the last search left them.

@@ -36,17 +36,17 @@ private:
 
 } // namespace
 
-AutoFillResult AutoFillCurrentRow(AppState &state, KeyPresser &keys, const CurrentRowText &cellText,
+AutoFillResult AutoFillCurrentRow(AppState &state, KeyPresser &keys, bool &fillRunning, const CurrentRowText &cellText,
                                   const AutoFillPauses &pauses)
 {
     // The steps below handle pending events, and a further Ctrl+Q among them would start a fill inside this one.
-    if (state.autoFillRunning) {
+    if (fillRunning) {
         return AutoFillResult::alreadyRunning;
     }
     if (!state.services) {
         return AutoFillResult::stopped;
     }
-    const RunningFlag running(state.autoFillRunning);
+    const RunningFlag running(fillRunning);
     SystemServices &services = *state.services;
 
     const std::optional<std::string> account = cellText(accountColumn);

@@ -31,6 +31,7 @@ enum class AutoFillResult {
 // beyond the last an empty text); nullopt once the table is gone.
 using CurrentRowText = std::function<std::optional<std::string>(int column)>;
 
-// Runs on state's clipboard services with keys for the key presses.
-AutoFillResult AutoFillCurrentRow(AppState &state, KeyPresser &keys, const CurrentRowText &cellText,
+// Runs on state's clipboard services with keys for the key presses. fillRunning is the window's own mark of a fill
+// under way: it is set for the length of the fill.
+AutoFillResult AutoFillCurrentRow(AppState &state, KeyPresser &keys, bool &fillRunning, const CurrentRowText &cellText,
                                   const AutoFillPauses &pauses = {});

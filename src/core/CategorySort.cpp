@@ -3,51 +3,26 @@
 #include "text/GbkString.h"
 #include "text/PinyinInitial.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 constexpr std::size_t letterCount = 26;
 
-// Bucket of a category: its letter's place in the walk (0 first), or letterCount for rows under no letter.
-std::size_t Bucket(std::string_view category, bool descending)
-{
-    const std::optional<char> letter = CategoryLetter(category);
-    if (!letter) {
-        return letterCount;
-    }
-    const auto fromA = static_cast<std::size_t>(*letter - 'A');
-    return descending ? letterCount - 1 - fromA : fromA;
-}
-
-std::vector<std::string_view> Categories(const std::vector<RecordRow> &rows)
-{
-    std::vector<std::string_view> categories;
-    categories.reserve(rows.size());
-    for (const RecordRow &row : rows) {
-        categories.push_back(row.texts[categoryText]);
-    }
-    return categories;
-}
-
 // Far enough ahead for a read from memory to arrive before its turn: a large table's rows are not in the caches.
 constexpr std::size_t lookAhead = 16;
 
-// A counting sort over 26 letters and the unlettered rest: stable, and linear in the row count.
-std::vector<std::size_t> OrderOfBuckets(const std::vector<unsigned char> &buckets)
+std::vector<CategoryClass> ClassesOfRows(const std::vector<RecordRow> &rows)
 {
-    std::array<std::size_t, letterCount + 2> starts{};
-    for (const unsigned char bucket : buckets) {
-        ++starts[bucket + 1U];
+    std::vector<CategoryClass> classes(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + lookAhead < rows.size()) {
+            __builtin_prefetch(&rows[i + lookAhead].texts[categoryText]);
+        }
+        classes[i] = CategoryClassOf(rows[i].texts[categoryText]);
     }
-    for (std::size_t b = 1; b < starts.size(); ++b) {
-        starts[b] += starts[b - 1];
-    }
-    std::vector<std::size_t> order(buckets.size());
-    for (std::size_t i = 0; i < buckets.size(); ++i) {
-        order[starts[buckets[i]]++] = i;
-    }
-    return order;
+    return classes;
 }
 
 } // namespace
@@ -68,29 +43,44 @@ std::optional<char> CategoryLetter(std::string_view category)
     return TextUpperAscii(initial)[0];
 }
 
-std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending)
+CategoryClass CategoryClassOf(std::string_view category)
 {
-    // Straight from the rows, each read once: a list of views first would read every row twice.
-    std::vector<unsigned char> buckets(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + lookAhead < rows.size()) {
-            __builtin_prefetch(&rows[i + lookAhead].texts[categoryText]);
-        }
-        buckets[i] = static_cast<unsigned char>(Bucket(rows[i].texts[categoryText], descending));
+    if (category.empty()) {
+        return emptyCategory;
     }
-    return OrderOfBuckets(buckets);
+    if (category[0] >= '0' && category[0] <= '9') {
+        return digitCategory;
+    }
+    const std::optional<char> letter = CategoryLetter(category);
+    return letter ? static_cast<CategoryClass>(*letter - 'A') : unletteredCategory;
 }
 
-std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending)
+std::vector<std::size_t> CategorySortOrderOfClasses(const std::vector<CategoryClass> &classes, bool descending)
 {
-    std::vector<unsigned char> buckets(categories.size());
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        if (i + lookAhead < categories.size()) {
-            __builtin_prefetch(categories[i + lookAhead].data());
+    // A counting sort over the 26 letters and the unlettered rest: stable, and linear in the row count.
+    const auto bucketOf = [descending](CategoryClass c) -> std::size_t {
+        if (c >= letterCount) {
+            return letterCount;
         }
-        buckets[i] = static_cast<unsigned char>(Bucket(categories[i], descending));
+        return descending ? letterCount - 1 - c : c;
+    };
+    std::array<std::size_t, letterCount + 2> starts{};
+    for (const CategoryClass c : classes) {
+        ++starts[bucketOf(c) + 1];
     }
-    return OrderOfBuckets(buckets);
+    for (std::size_t b = 1; b < starts.size(); ++b) {
+        starts[b] += starts[b - 1];
+    }
+    std::vector<std::size_t> order(classes.size());
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        order[starts[bucketOf(classes[i])]++] = i;
+    }
+    return order;
+}
+
+std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending)
+{
+    return CategorySortOrderOfClasses(ClassesOfRows(rows), descending);
 }
 
 void SortRowsByCategory(std::vector<RecordRow> &rows, bool descending)
@@ -111,20 +101,17 @@ bool CategoryStartsWithDigit(const std::vector<RecordRow> &rows)
 
 SortCheck CheckSortable(const std::vector<RecordRow> &rows)
 {
-    return CheckSortable(Categories(rows));
+    return CheckSortableClasses(ClassesOfRows(rows));
 }
 
-SortCheck CheckSortable(const std::vector<std::string_view> &categories)
+SortCheck CheckSortableClasses(const std::vector<CategoryClass> &classes)
 {
-    for (std::string_view category : categories) {
-        if (!category.empty() && category[0] >= '0' && category[0] <= '9') {
-            return {SortRefusal::categoryStartsWithDigit, 0};
-        }
+    if (std::find(classes.begin(), classes.end(), digitCategory) != classes.end()) {
+        return {SortRefusal::categoryStartsWithDigit, 0};
     }
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        if (categories[i].empty()) {
-            return {SortRefusal::emptyCategory, i};
-        }
+    const auto empty = std::find(classes.begin(), classes.end(), emptyCategory);
+    if (empty != classes.end()) {
+        return {SortRefusal::emptyCategory, static_cast<std::size_t>(empty - classes.begin())};
     }
     return {};
 }

@@ -19,12 +19,20 @@
 // 'A'..'Z', or nothing when the category falls under no letter.
 std::optional<char> CategoryLetter(std::string_view category);
 
+// What the sort needs to know of a category, in one byte: 0 to 25 for the letters A to Z, or one of the classes
+// below. A table's classes, made in one pass over its rows, are all that its checks and its order read.
+using CategoryClass = unsigned char;
+inline constexpr CategoryClass unletteredCategory = 26;
+inline constexpr CategoryClass emptyCategory = 27;
+inline constexpr CategoryClass digitCategory = 28; // begins with an ASCII digit
+CategoryClass CategoryClassOf(std::string_view category);
+
 // The new order as positions into rows: entry k is the 0-based index, before the sort, of the row that goes to
 // place k. A permutation of 0..rows.size()-1, so the caller can move anything it keeps beside the rows (selection
 // marks, hidden passwords) the same way.
 std::vector<std::size_t> CategorySortOrder(const std::vector<RecordRow> &rows, bool descending);
-// The same order from the categories alone, entry i being row i's: what a caller holding a table uses.
-std::vector<std::size_t> CategorySortOrder(const std::vector<std::string_view> &categories, bool descending);
+// The same order from the rows' classes, entry i being row i's; empty and digit categories count as unlettered.
+std::vector<std::size_t> CategorySortOrderOfClasses(const std::vector<CategoryClass> &classes, bool descending);
 
 // Puts items[order[k]] at place k for every k, in place, cycle by cycle: each item moves once, straight to its
 // place (a cycle of swaps would move it three times). The next items of the cycle are fetched ahead, since in a
@@ -83,4 +91,4 @@ bool CategoryStartsWithDigit(const std::vector<RecordRow> &rows);
 // The sort's checks: a category that begins with a digit anywhere comes first, then the first empty category.
 // A category of spaces is not empty here.
 SortCheck CheckSortable(const std::vector<RecordRow> &rows);
-SortCheck CheckSortable(const std::vector<std::string_view> &categories);
+SortCheck CheckSortableClasses(const std::vector<CategoryClass> &classes);

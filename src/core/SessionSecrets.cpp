@@ -7,19 +7,14 @@
 
 void WipeText(std::string &text)
 {
-    if (!text.empty()) {
-        sodium_memzero(text.data(), text.size());
-    }
+    // The whole buffer: a text that was moved away or shortened leaves bytes beyond its size.
+    text.resize(text.capacity());
+    sodium_memzero(text.data(), text.size());
     text.clear();
 }
 
 void WipeSessionSecrets(AppState &state)
 {
     WipeText(state.passwordPrefix);
-    WipeText(state.cellTextBeforeEdit);
-    for (std::string &password : state.hiddenPasswords) {
-        WipeText(password);
-    }
-    state.hiddenPasswords.clear();
     RecordDb::ForgetKeys();
 }

@@ -10,6 +10,7 @@
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
 #include "platform/system/SystemServices.h"
+#include "records/MainWindowState.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
 
@@ -34,8 +35,9 @@ int FieldWidthOfColumn(int column)
 
 } // namespace
 
-CellEditor::CellEditor(AppState &state, QWidget *window, KitTable *table, KitEditBox *editor)
-    : QObject(window), state(state), window(window), table(table), editor(editor)
+CellEditor::CellEditor(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table,
+                       KitEditBox *editor)
+    : QObject(window), state(state), windowState(windowState), window(window), table(table), editor(editor)
 {
     connect(table, &KitTable::cellPressed, this, &CellEditor::OnCellPressed);
     connect(table, &KitTable::cellReleased, this, &CellEditor::OnCellReleased);
@@ -57,15 +59,15 @@ void CellEditor::PlaceCellEditor(int row, int column, const std::string &text)
     // The cap keeps typed input within the field, so that a save never has to cut a value.
     editor->SetMaxBytes(FieldWidthOfColumn(column));
     editor->SetText(text);
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     editor->FocusBox();
 }
 
 void CellEditor::CommitCellEditor()
 {
-    table->SetCellText(state.currentRow, state.currentColumn, editor->Text());
-    if (state.currentColumn == addressColumn) {
-        ApplyUrlKeywords(state.currentRow, addressColumn);
+    table->SetCellText(windowState.currentRow, windowState.currentColumn, editor->Text());
+    if (windowState.currentColumn == addressColumn) {
+        ApplyUrlKeywords(windowState.currentRow, addressColumn);
     }
 }
 
@@ -75,14 +77,14 @@ void CellEditor::ApplyUrlKeywords(int row, int column)
     if (!page) {
         return;
     }
-    state.keywordPageAddress = std::move(*page);
+    windowState.keywordPageAddress = std::move(*page);
     WriteKeywordPage();
 }
 
 void CellEditor::WriteKeywordPage()
 {
-    table->SetCellText(state.currentRow, state.currentColumn, state.keywordPageAddress);
-    state.changeCount += 1;
+    table->SetCellText(windowState.currentRow, windowState.currentColumn, windowState.keywordPageAddress);
+    windowState.changeCount += 1;
 }
 
 void CellEditor::OnEditorKeyDown(int keyCode)
@@ -91,16 +93,16 @@ void CellEditor::OnEditorKeyDown(int keyCode)
         CommitCellEditor();
         editor->hide();
     } else if (keyCode == keyEscape) {
-        table->SetCellText(state.currentRow, state.currentColumn, state.cellTextBeforeEdit);
+        table->SetCellText(windowState.currentRow, windowState.currentColumn, windowState.cellTextBeforeEdit);
         editor->hide();
     }
 }
 
 void CellEditor::OnCellPressed(int row, int column)
 {
-    state.currentRow = row;
-    state.currentColumn = column;
-    const SelectionStep step = OnRowPressed(row, table->IsRowSelected(row), state.ctrlHeld);
+    windowState.currentRow = row;
+    windowState.currentColumn = column;
+    const SelectionStep step = OnRowPressed(row, table->IsRowSelected(row), windowState.ctrlHeld);
     if (step.unselectAllFirst) {
         table->UnselectAllRows();
     }
@@ -110,19 +112,19 @@ void CellEditor::OnCellPressed(int row, int column)
         table->UnselectRow(row);
     }
     if (step.buttonHeld) {
-        state.listMouseDown = true;
+        windowState.listMouseDown = true;
     }
 }
 
 void CellEditor::OnCellReleased()
 {
-    state.listMouseDown = false;
+    windowState.listMouseDown = false;
 }
 
 void CellEditor::OnCellClicked(int row, int column)
 {
-    state.currentRow = row;
-    state.currentColumn = column;
+    windowState.currentRow = row;
+    windowState.currentColumn = column;
     if (column != linkColumn) {
         return;
     }
@@ -139,14 +141,14 @@ void CellEditor::OnCellClicked(int row, int column)
 
 void CellEditor::OnCellDoubleClicked(int row, int column)
 {
-    state.currentRow = row;
-    state.currentColumn = column;
-    state.cellTextBeforeEdit = table->CellText(row, column);
-    PlaceCellEditor(row, column, state.cellTextBeforeEdit);
-    if (!CopiedOnDoubleClick(state.cellTextBeforeEdit)) {
+    windowState.currentRow = row;
+    windowState.currentColumn = column;
+    windowState.cellTextBeforeEdit = table->CellText(row, column);
+    PlaceCellEditor(row, column, windowState.cellTextBeforeEdit);
+    if (!CopiedOnDoubleClick(windowState.cellTextBeforeEdit)) {
         return;
     }
-    state.services->SetClipboardText(state.cellTextBeforeEdit, column == passwordColumn);
+    state.services->SetClipboardText(windowState.cellTextBeforeEdit, column == passwordColumn);
     ShowBalloonTip(QCursor::pos() + QPoint(5, 0), std::string(), Gbk("已复制到剪贴板"), 0);
 }
 
@@ -157,7 +159,8 @@ void CellEditor::OnRowChosen(int row)
 
 void CellEditor::OnRowEntered(int row)
 {
-    const RowChange change = ::OnRowEntered(row, table->IsRowSelected(row), state.ctrlHeld, state.listMouseDown);
+    const RowChange change =
+        ::OnRowEntered(row, table->IsRowSelected(row), windowState.ctrlHeld, windowState.listMouseDown);
     if (change == RowChange::select) {
         table->SelectRow(row);
     } else if (change == RowChange::unselect) {
@@ -178,17 +181,17 @@ void CellEditor::Move(EditorMove move)
         table->UnselectAllRows();
     }
     const EditorMoveResult result =
-        MoveEditor(move, {state.currentRow, state.currentColumn}, table->RowCount(), table->ColumnCount());
-    state.currentRow = result.current.row;
-    state.currentColumn = result.current.column;
+        MoveEditor(move, {windowState.currentRow, windowState.currentColumn}, table->RowCount(), table->ColumnCount());
+    windowState.currentRow = result.current.row;
+    windowState.currentColumn = result.current.column;
     if (!result.opens) {
         return;
     }
     if (move == EditorMove::up || move == EditorMove::down) {
-        table->EnsureVisible(state.currentRow);
+        table->EnsureVisible(windowState.currentRow);
     }
-    state.cellTextBeforeEdit = table->CellText(state.currentRow, state.currentColumn);
-    PlaceCellEditor(state.currentRow, state.currentColumn, state.cellTextBeforeEdit);
+    windowState.cellTextBeforeEdit = table->CellText(windowState.currentRow, windowState.currentColumn);
+    PlaceCellEditor(windowState.currentRow, windowState.currentColumn, windowState.cellTextBeforeEdit);
 }
 
 void CellEditor::MoveEditorUp()
@@ -215,7 +218,7 @@ void CellEditor::OnArrowHotKey(int id)
 {
     constexpr std::array<EditorMove, 4> moves = {EditorMove::up, EditorMove::down, EditorMove::left, EditorMove::right};
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (id != 0 && id == state.arrowHotKeyIds[i]) {
+        if (id != 0 && id == windowState.arrowHotKeyIds[i]) {
             Move(moves[i]);
             return;
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 struct AppState;
+struct MainWindowState;
 class KitEditBox;
 class KitTable;
 class QWidget;
@@ -17,7 +18,7 @@ class CellEditor : public QObject
 {
     Q_OBJECT
 public:
-    CellEditor(AppState &state, QWidget *window, KitTable *table, KitEditBox *editor);
+    CellEditor(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table, KitEditBox *editor);
 
     // Shows the editor over the cell holding text, with the keyboard focus; every placement counts as a change.
     void PlaceCellEditor(int row, int column, const std::string &text);
@@ -47,6 +48,7 @@ private:
     void WriteKeywordPage();
 
     AppState &state;
+    MainWindowState &windowState;
     QWidget *window;
     KitTable *table;
     KitEditBox *editor;

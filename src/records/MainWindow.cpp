@@ -22,6 +22,7 @@
 #include "platform/system/SystemServices.h"
 #include "platform/system/Waits.h"
 #include "records/CellEditor.h"
+#include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
 #include "records/RecordsTransfer.h"
 #include "records/ScreenEdgeDocking.h"
@@ -40,8 +41,8 @@ constexpr int autoFillHotKeyId = 1;
 } // namespace
 
 MainWindow::MainWindow(AppState &state, Navigator &navigator)
-    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator),
-      table(new KitTable(this, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420))),
+    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator), records(new RecordsModel(this)),
+      table(new KitTable(this, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420), records)),
       cellEditor(new KitEditBox(this, QStringLiteral("编辑框EX1输入框"), QRect(256, 2, 328, 16))),
       exportButton(MakeButton(this, "按钮EX1导出账号密码", "导出账号密码", QRect(32, 473, 96, 32))),
       importButton(MakeButton(this, "按钮EX1导入账号密码", "导入账号密码", QRect(142, 473, 96, 32))),
@@ -62,9 +63,10 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       todayCaption(MakeLabel(this, "标签EX8", "今日使用人数：", QRect(223, 506, 95, 32))),
       todayVisitsLabel(MakeLabel(this, "标签EX今日使用次数", "", QRect(319, 515, 70, 14))),
       commands(new TableCommands(
-          state, {this, table, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
-      editing(new CellEditor(state, this, table, cellEditor)),
-      transfer(new RecordsTransfer(state, this, table, hidePasswordsBox)),
+          state, windowState,
+          {this, table, records, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
+      editing(new CellEditor(state, windowState, this, table, cellEditor)),
+      transfer(new RecordsTransfer(state, windowState, this, table, records)),
       docking(new ScreenEdgeDocking(state, this, cellEditor))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -91,6 +93,7 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
 MainWindow::~MainWindow()
 {
     ReleaseHotKeys();
+    WipeText(windowState.cellTextBeforeEdit);
 }
 
 void MainWindow::Create()
@@ -149,7 +152,7 @@ void MainWindow::RegisterArrowHotKeys()
     });
     constexpr std::array<int, 4> arrows = {VirtualKey::Up, VirtualKey::Down, VirtualKey::Left, VirtualKey::Right};
     for (std::size_t i = 0; i < arrows.size(); ++i) {
-        state.arrowHotKeyIds[i] = arrowHotKeys->Register(HotKeyModifier::Ctrl, arrows[i]);
+        windowState.arrowHotKeyIds[i] = arrowHotKeys->Register(HotKeyModifier::Ctrl, arrows[i]);
     }
 }
 
@@ -187,13 +190,12 @@ void MainWindow::OnAutoFillHotKey()
     }
     // The fill handles events between its steps: this window may be signed out or closed meanwhile, and then no
     // password of it leaves any more.
-    AppState &shared = state;
-    AutoFillCurrentRow(state, *state.keys,
-                       [self = QPointer<MainWindow>(this), &shared](int column) -> std::optional<std::string> {
+    AutoFillCurrentRow(state, *state.keys, windowState.autoFillRunning,
+                       [self = QPointer<MainWindow>(this)](int column) -> std::optional<std::string> {
                            if (!self || self->leaving) {
                                return std::nullopt;
                            }
-                           return self->table->CellText(shared.currentRow, column);
+                           return self->table->CellText(self->windowState.currentRow, column);
                        });
 }
 
@@ -227,13 +229,15 @@ void MainWindow::BuildRowMenus()
     constexpr int menuItemHeight = 25;
     rowMenu = new KitPopupMenu(this);
     rowMenu->SetLook(menuText, menuHotText, menuItemHeight);
-    for (const std::string *item :
-         {&Gbk("删除"), &Gbk("新建一行"), &Gbk("取消所有选中"), &Gbk("重新排序"), &Gbk("保存")}) {
-        rowMenu->AddItem(*item);
-    }
+    rowMenu->AddItem(Gbk("删除"), [this] { commands->DeleteSelectedRows(); });
+    rowMenu->AddItem(Gbk("新建一行"), [this] { commands->AddEmptyRow(); });
+    rowMenu->AddItem(Gbk("取消所有选中"), [this] { commands->UnselectAllRows(); });
+    rowMenu->AddItem(Gbk("重新排序"), [this] { commands->SortByCategory(); });
+    rowMenu->AddItem(Gbk("保存"), [this] { commands->SaveTable(); });
+    // While the passwords are hidden only the unselect is offered.
     maskedRowMenu = new KitPopupMenu(this);
     maskedRowMenu->SetLook(menuText, menuHotText, menuItemHeight);
-    maskedRowMenu->AddItem(Gbk("取消所有选中"));
+    maskedRowMenu->AddItem(Gbk("取消所有选中"), [this] { commands->UnselectAllRows(); });
 }
 
 // Reads the records before the short pause that keeps the windows alive, so that no database is open while other
@@ -242,10 +246,10 @@ void MainWindow::LoadRecordsAtStart()
 {
     RecordsLoad load = LoadRecordRows(state);
     // A file that could not even be looked at may hold records too: nothing may be saved over it either.
-    state.recordsUnreadable =
+    windowState.recordsUnreadable =
         load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError;
     QPointer<MainWindow> self(this);
-    if (state.recordsUnreadable) {
+    if (windowState.recordsUnreadable) {
         const std::string why = load.status == RecordsLoad::Status::FileError
                                     ? UnreadableRecordsFileText(state)
                                     : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）");
@@ -260,17 +264,17 @@ void MainWindow::LoadRecordsAtStart()
     if (!self || leaving) {
         return;
     }
-    AppendRowsToTable(*table, std::move(load.rows), nullptr);
+    AppendRowsToTable(*table, *records, std::move(load.rows));
 }
 
-bool MainWindow::SaveTable()
+TableSave MainWindow::SaveTable()
 {
     return commands->SaveTable();
 }
 
 bool MainWindow::AskToSaveChanges()
 {
-    if (state.changeCount == 0) {
+    if (windowState.changeCount == 0) {
         return true;
     }
     QPointer<MainWindow> self(this);
@@ -281,10 +285,9 @@ bool MainWindow::AskToSaveChanges()
     }
     if (answer == 1) {
         // A save the user cancels in its own confirmation keeps the window: closing would drop what they asked
-        // to keep. The save puts hidden passwords back before it reads them.
-        state.saveAccepted = true;
-        const bool saved = commands->SaveTable();
-        return self && saved && state.saveAccepted;
+        // to keep.
+        const TableSave save = commands->SaveTable();
+        return self && save == TableSave::saved;
     }
     return answer == 2;
 }
@@ -308,7 +311,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
-        state.ctrlHeld = type == QEvent::KeyPress;
+        windowState.ctrlHeld = type == QEvent::KeyPress;
     }
     return KitWindow::eventFilter(watched, event);
 }
@@ -317,7 +320,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        state.ctrlHeld = false;
+        windowState.ctrlHeld = false;
     }
     KitWindow::changeEvent(event);
 }
@@ -336,13 +339,8 @@ void MainWindow::PopUpRowMenu(const QPoint &globalPos)
     }
     QPointer<MainWindow> self(this);
     const int item = menu->Popup(globalPos);
-    if (!self || item == 0) {
-        return;
-    }
-    if (masked) {
-        commands->MaskedRowMenuCommand(item);
-    } else {
-        commands->RowMenuCommand(item);
+    if (self) {
+        menu->RunItem(item);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/kit/KitWindow.h"
+#include "records/MainWindowState.h"
+#include "records/TableCommands.h"
 
 #include <memory>
 
@@ -16,7 +18,7 @@ class CellEditor;
 class HotKeyFacility;
 class RecordsTransfer;
 class ScreenEdgeDocking;
-class TableCommands;
+class RecordsModel;
 
 // The window a signed-in user works in: the records table with its command buttons, the hide-passwords box, a
 // hint line and the two visit-count lines.
@@ -30,11 +32,12 @@ public:
     // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.
     void Create();
 
-    // Checks the table, asks, writes it to the records file and tells the user how that went; false when nothing
-    // was saved.
-    bool SaveTable();
+    // Checks the table, asks, writes it to the records file and tells the user how that went.
+    TableSave SaveTable();
 
     KitTable *Table() const { return table; }
+    RecordsModel *Records() const { return records; }
+    MainWindowState &WindowState() { return windowState; }
     TableCommands *Commands() const { return commands; }
     // The cell editor's routines, the Ctrl+arrow moves among them.
     CellEditor *Editing() const { return editing; }
@@ -69,12 +72,14 @@ private:
 
     AppState &state;
     Navigator &navigator;
+    MainWindowState windowState;
     bool leaving = false; // closed or signed out: what is still running of the creation stops
     KitPopupMenu *rowMenu = nullptr;
     KitPopupMenu *maskedRowMenu = nullptr;
     int settingsCaptionButton = 0; // the frame's caption button that shows the settings window
     std::unique_ptr<HotKeyFacility> arrowHotKeys;
     bool holdsOwnHotKeys = false; // Ctrl+Q was put on the program's own list by this window and not yet released
+    RecordsModel *records;
     KitTable *table;
     KitEditBox *cellEditor;
     KitButton *exportButton;

@@ -4,6 +4,7 @@
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "platform/kit/KitTable.h"
+#include "records/RecordsModel.h"
 #include "text/Encoding.h"
 
 void SetUpRecordsTable(KitTable &table)
@@ -17,62 +18,13 @@ void SetUpRecordsTable(KitTable &table)
     table.Refresh();
 }
 
-void AppendRowsToTable(KitTable &table, std::vector<RecordRow> rows, std::vector<std::string> *hiddenPasswords)
+void AppendRowsToTable(KitTable &table, RecordsModel &records, std::vector<RecordRow> rows)
 {
-    if (hiddenPasswords && table.RowCount() == 0) {
-        hiddenPasswords->clear();
-    }
-    for (RecordRow &entry : rows) {
-        const int row = table.AppendRow();
-        table.SetCellText(row, numberColumn, std::to_string(row), false);
-        table.SetCellText(row, linkColumn, Gbk("打开网址"), false);
-        for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
-            table.SetCellText(row, firstFieldColumn + static_cast<int>(i), std::move(entry.texts[i]), false);
-        }
-        if (hiddenPasswords) {
-            hiddenPasswords->push_back(table.CellText(row, passwordColumn));
-            table.SetCellText(row, passwordColumn, maskedPassword, false);
-        }
-    }
+    records.AppendRows(std::move(rows));
     if (table.RowCount() > 0) {
         table.EnsureVisible(table.RowCount());
     }
     table.Refresh();
-}
-
-std::vector<RecordRow> RowsOfTable(const KitTable &table)
-{
-    std::vector<RecordRow> rows(static_cast<std::size_t>(table.RowCount()));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t i = 0; i < RecordRow::textCount; ++i) {
-            rows[r].texts[i] = table.CellText(static_cast<int>(r) + 1, firstFieldColumn + static_cast<int>(i));
-        }
-    }
-    return rows;
-}
-
-void RenumberRows(KitTable &table)
-{
-    const int rows = table.RowCount();
-    for (int row = 1; row <= rows; ++row) {
-        table.SetCellText(row, numberColumn, std::to_string(row), false);
-    }
-}
-
-std::vector<std::string> ColumnTexts(const KitTable &table, int column)
-{
-    std::vector<std::string> texts(static_cast<std::size_t>(table.RowCount()));
-    for (std::size_t r = 0; r < texts.size(); ++r) {
-        texts[r] = table.CellText(static_cast<int>(r) + 1, column);
-    }
-    return texts;
-}
-
-void SetColumnTexts(KitTable &table, int column, std::vector<std::string> texts)
-{
-    for (std::size_t r = 0; r < texts.size(); ++r) {
-        table.SetCellText(static_cast<int>(r) + 1, column, std::move(texts[r]), false);
-    }
 }
 
 void WipeRows(std::vector<RecordRow> &rows)

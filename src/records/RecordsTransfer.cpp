@@ -4,11 +4,12 @@
 #include "core/RecordsTextFormat.h"
 #include "core/SessionSecrets.h"
 #include "platform/kit/CommandGuard.h"
-#include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitFileDialog.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
 #include "platform/system/WholeFileRead.h"
+#include "records/MainWindowState.h"
+#include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
 
@@ -23,8 +24,9 @@ const std::string &TextFileFilter()
 
 } // namespace
 
-RecordsTransfer::RecordsTransfer(AppState &state, QWidget *window, KitTable *table, KitCheckBox *hidePasswordsBox)
-    : QObject(window), state(state), window(window), table(table), hidePasswordsBox(hidePasswordsBox)
+RecordsTransfer::RecordsTransfer(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table,
+                                 RecordsModel *records)
+    : QObject(window), state(state), windowState(windowState), window(window), table(table), records(records)
 {
 }
 
@@ -40,11 +42,11 @@ bool RecordsTransfer::ExportRecords()
     if (!self || !path) {
         return false;
     }
-    const KitTable &cells = *table;
-    std::string text = ExportRecordsTextOf(
-        static_cast<std::size_t>(cells.RowCount()), [&cells](std::size_t r, std::size_t t) -> std::string_view {
-            return cells.CellTextRef(static_cast<int>(r) + 1, firstFieldColumn + static_cast<int>(t));
-        });
+    const RecordsModel &rows = *records;
+    std::string text = ExportRecordsTextOf(static_cast<std::size_t>(rows.RowCount()),
+                                           [&rows](std::size_t r, std::size_t t) -> std::string_view {
+                                               return rows.Row(static_cast<int>(r) + 1).texts[t];
+                                           });
     const bool written = WriteExportFile(*path, text);
     WipeText(text);
     if (!written) {
@@ -63,17 +65,17 @@ void RecordsTransfer::OnImportClicked()
     if (running) {
         return;
     }
-    state.changeCount += 1;
-    ImportRecords(hidePasswordsBox->IsChecked());
+    windowState.changeCount += 1;
+    ImportRecords();
 }
 
-bool RecordsTransfer::ImportRecords(bool keepPasswordsHidden)
+bool RecordsTransfer::ImportRecords()
 {
     CommandGuard guard(running, window);
     if (!guard.Entered()) {
         return false;
     }
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     QPointer<RecordsTransfer> self(this);
     const std::optional<std::string> path =
         KitFileDialog::ChooseFileToOpen(window, TextFileFilter(), state.programFolder);
@@ -90,7 +92,7 @@ bool RecordsTransfer::ImportRecords(bool keepPasswordsHidden)
         return false;
     }
     ImportedRecords imported = ImportRecordsText(std::move(file.bytes));
-    AppendRowsToTable(*table, std::move(imported.rows), keepPasswordsHidden ? &state.hiddenPasswords : nullptr);
+    AppendRowsToTable(*table, *records, std::move(imported.rows));
     if (!imported.wellFormedGbk) {
         KitMessageBox::Show(window, Gbk("提示"),
                             Gbk("所选的文件不是GBK编码的文本，导入的部分文字会显示为乱码。请检查导入的内容"),

@@ -10,7 +10,7 @@
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
 #include "records/MainWindow.h"
-#include "records/RecordsTable.h"
+#include "records/RecordsModel.h"
 #include "text/Encoding.h"
 
 #include <QEvent>
@@ -218,11 +218,12 @@ void SearchStrip::SearchTable()
     }
     searching = true;
     QPointer<SearchStrip> self(this);
-    KitTable *table = mainWindow->Table();
-    const auto cell = [table](int row, int field) {
-        return std::string_view(table->CellTextRef(row, firstFieldColumn + field - 1));
+    // The table as shown: while the passwords are hidden their column holds the mask.
+    const RecordsModel *records = mainWindow->Records();
+    const auto cell = [records](int row, int field) {
+        return records->ShownField(row, static_cast<std::size_t>(field - 1));
     };
-    const SearchOutcome outcome = RunSearch(state.search, table->RowCount(), cell, keywordBox->Text());
+    const SearchOutcome outcome = RunSearch(state.search, records->RowCount(), cell, keywordBox->Text());
     switch (outcome) {
     case SearchOutcome::NoRows:
         Tell(Gbk("提示"), Gbk("没有账号密码"));

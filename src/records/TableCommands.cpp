@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/CategorySort.h"
-#include "core/PasswordMask.h"
 #include "core/RecordsStore.h"
 #include "core/SaveCheck.h"
 #include "platform/kit/CommandGuard.h"
@@ -10,6 +9,8 @@
 #include "platform/kit/KitCheckBox.h"
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitTable.h"
+#include "records/MainWindowState.h"
+#include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
 
@@ -24,8 +25,8 @@ const std::string &DigitCategoryMessage()
 
 } // namespace
 
-TableCommands::TableCommands(AppState &state, const Controls &controls)
-    : QObject(controls.window), state(state), controls(controls)
+TableCommands::TableCommands(AppState &state, MainWindowState &windowState, const Controls &controls)
+    : QObject(controls.window), state(state), windowState(windowState), controls(controls)
 {
 }
 
@@ -38,24 +39,13 @@ void TableCommands::SetMaskedButtonsEnabled(bool enabled)
 
 void TableCommands::ApplyPasswordMask()
 {
-    KitTable &table = *controls.table;
-    std::vector<std::string> column = ColumnTexts(table, passwordColumn);
-    if (controls.hidePasswordsBox->IsChecked()) {
-        MaskPasswords(column, state.hiddenPasswords);
-        SetColumnTexts(table, passwordColumn, std::move(column));
-        SetMaskedButtonsEnabled(false);
-    } else {
-        // Nothing to put back means nothing to change: the shown passwords are never overwritten.
-        if (!state.hiddenPasswords.empty()) {
-            UnmaskPasswords(column, state.hiddenPasswords);
-            SetColumnTexts(table, passwordColumn, std::move(column));
-        }
-        SetMaskedButtonsEnabled(true);
-    }
-    table.Refresh();
+    const bool hide = controls.hidePasswordsBox->IsChecked();
+    controls.records->SetPasswordsHidden(hide);
+    SetMaskedButtonsEnabled(!hide);
+    controls.table->Refresh();
 }
 
-void TableCommands::ShowPasswordsIfHidden()
+void TableCommands::ShowPasswords()
 {
     if (controls.hidePasswordsBox->IsChecked()) {
         controls.hidePasswordsBox->SetChecked(false);
@@ -63,36 +53,35 @@ void TableCommands::ShowPasswordsIfHidden()
     }
 }
 
-bool TableCommands::SaveTable()
+TableSave TableCommands::SaveTable()
 {
     CommandGuard guard(running, controls.window);
     if (!guard.Entered()) {
-        return false;
+        return TableSave::cancelled;
     }
-    ShowPasswordsIfHidden();
+    ShowPasswords();
     return SaveCheckedRows();
 }
 
-bool TableCommands::SaveCheckedRows()
+TableSave TableCommands::SaveCheckedRows()
 {
     QWidget *owner = controls.window;
-    if (state.recordsUnreadable) {
+    if (windowState.recordsUnreadable) {
         KitMessageBox::Show(owner, Gbk("提示 :"),
                             Gbk("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::refused;
     }
-    std::vector<RecordRow> rows = RowsOfTable(*controls.table);
+    std::vector<RecordRow> rows = controls.records->Rows();
     const SaveCheck check = CheckSaveable(rows);
     if (check.refusal != SaveRefusal::none) {
         WipeRows(rows);
-        state.saveAccepted = false;
         KitMessageBox::Show(owner, Gbk("提示 :"),
                             check.refusal == SaveRefusal::categoryStartsWithDigit
                                 ? DigitCategoryMessage()
                                 : Gbk("账户类不能为空，请删掉，或者随便填上内容"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::refused;
     }
     QPointer<TableCommands> self(this);
     const int answer =
@@ -100,7 +89,7 @@ bool TableCommands::SaveCheckedRows()
                             {Gbk("确认保存"), Gbk("取消保存")});
     if (!self || answer != 1) {
         WipeRows(rows);
-        return false;
+        return TableSave::cancelled;
     }
     // What the user confirmed is what is written.
     const RecordsSave save = SaveRecordRows(state, rows);
@@ -109,34 +98,33 @@ bool TableCommands::SaveCheckedRows()
     case RecordsSave::Status::Saved:
         break;
     case RecordsSave::Status::Overlong:
-        state.saveAccepted = false;
         KitMessageBox::Show(owner, Gbk("提示 :"), save.message, {Gbk("确认")});
-        return false;
+        return TableSave::refused;
     case RecordsSave::Status::Unreadable:
         KitMessageBox::Show(owner, Gbk("提示 :"), Gbk("无法打开记录数据库，保存失败。表格内容没有丢失，请勿关闭程序"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::failed;
     case RecordsSave::Status::WriteFailed:
         KitMessageBox::Show(owner, Gbk("提示 :"),
                             Gbk("写入记录数据库文件失败（磁盘已满或文件夹不可写），保存失败。以前保存的内容没有改变"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::failed;
     case RecordsSave::Status::FileError:
         KitMessageBox::Show(owner, Gbk("提示 :"),
                             UnreadableRecordsFileText(state) +
                                 Gbk("，保存失败。以前保存的内容没有改变，表格内容没有丢失"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::failed;
     case RecordsSave::Status::ChangePending:
         KitMessageBox::Show(owner, Gbk("提示 :"),
                             Gbk("本账号的修改密码没有完成（另一个程序窗口在修改时被关闭），保存失败。表格内容没有丢失："
                                 "请先导出表格内容，再退出登录并重新登录，登录时会完成修改"),
                             {Gbk("确认")});
-        return false;
+        return TableSave::failed;
     }
-    state.changeCount = 0;
+    windowState.changeCount = 0;
     KitMessageBox::Show(owner, Gbk("提示 :"), Gbk("保存成功"), {Gbk("确认")}, 0, 1000);
-    return true;
+    return TableSave::saved;
 }
 
 void TableCommands::ReadRecords()
@@ -144,7 +132,7 @@ void TableCommands::ReadRecords()
     if (Busy()) {
         return;
     }
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     controls.readButton->setEnabled(false);
     RecordsLoad load = LoadRecordRows(state);
     if (load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError) {
@@ -157,8 +145,7 @@ void TableCommands::ReadRecords()
             {Gbk("确认")});
         return;
     }
-    const bool hidden = controls.hidePasswordsBox->IsChecked();
-    AppendRowsToTable(*controls.table, std::move(load.rows), hidden ? &state.hiddenPasswords : nullptr);
+    AppendRowsToTable(*controls.table, *controls.records, std::move(load.rows));
 }
 
 void TableCommands::ClearAll()
@@ -174,7 +161,7 @@ void TableCommands::ClearAll()
     if (!self || answer != 1) {
         return;
     }
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     controls.table->DeleteAllRows();
     controls.readButton->setEnabled(true);
 }
@@ -185,10 +172,8 @@ void TableCommands::AddEmptyRow()
         return;
     }
     KitTable &table = *controls.table;
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     const int row = table.AppendRow();
-    table.SetCellText(row, numberColumn, std::to_string(row), false);
-    table.SetCellText(row, linkColumn, Gbk("打开网址"), false);
     table.Refresh();
     table.EnsureVisible(row);
 }
@@ -199,10 +184,14 @@ void TableCommands::DeleteSelectedRows()
         return;
     }
     KitTable &table = *controls.table;
-    state.changeCount += 1;
+    windowState.changeCount += 1;
     table.DeleteSelectedRows();
-    RenumberRows(table);
     table.Refresh();
+}
+
+void TableCommands::UnselectAllRows()
+{
+    controls.table->UnselectAllRows();
 }
 
 void TableCommands::SortByCategory()
@@ -211,13 +200,10 @@ void TableCommands::SortByCategory()
     if (!guard.Entered()) {
         return;
     }
-    ShowPasswordsIfHidden();
+    ShowPasswords();
     KitTable &table = *controls.table;
-    std::vector<std::string_view> categories(static_cast<std::size_t>(table.RowCount()));
-    for (std::size_t r = 0; r < categories.size(); ++r) {
-        categories[r] = table.CellTextRef(static_cast<int>(r) + 1, firstFieldColumn);
-    }
-    const SortCheck check = CheckSortable(categories);
+    const std::vector<CategoryClass> classes = controls.records->CategoryClasses();
+    const SortCheck check = CheckSortableClasses(classes);
     if (check.refusal == SortRefusal::categoryStartsWithDigit) {
         KitMessageBox::Show(controls.window, Gbk("提示 :"), DigitCategoryMessage(), {Gbk("确认")});
         return;
@@ -230,42 +216,10 @@ void TableCommands::SortByCategory()
                             {Gbk("确认"), Gbk("取消")});
         return;
     }
-    // The order is made before the rows move: the categories are views into the cells.
-    const std::vector<std::size_t> order = CategorySortOrder(categories, state.sortDescending);
+    const std::vector<std::size_t> order = CategorySortOrderOfClasses(classes, windowState.sortDescending);
     if (!order.empty() && table.ReorderRows(order)) {
-        RenumberRows(table);
         table.Refresh();
     }
-    state.sortDescending = !state.sortDescending;
-    state.changeCount += 1;
-}
-
-void TableCommands::RowMenuCommand(int item)
-{
-    switch (item) {
-    case 1:
-        DeleteSelectedRows();
-        break;
-    case 2:
-        AddEmptyRow();
-        break;
-    case 3:
-        controls.table->UnselectAllRows();
-        break;
-    case 4:
-        SortByCategory();
-        break;
-    case 5:
-        SaveTable();
-        break;
-    default:
-        break;
-    }
-}
-
-void TableCommands::MaskedRowMenuCommand(int item)
-{
-    if (item == 1) {
-        controls.table->UnselectAllRows();
-    }
+    windowState.sortDescending = !windowState.sortDescending;
+    windowState.changeCount += 1;
 }

@@ -124,7 +124,7 @@ TEST_F(ChangePasswordTest, AChangeThenASaveThenTheNewPasswordSignsIn)
     KitTable *table = Main()->Table();
     table->SetCellText(table->AppendRow(), 2, "bank");
     KitTestSeam::SetNextAnswer(1); // "确认保存"
-    ASSERT_TRUE(Main()->SaveTable());
+    ASSERT_EQ(Main()->SaveTable(), TableSave::saved);
     EXPECT_TRUE(BoxShownWith("保存成功"));
     EXPECT_EQ(EntryUnder("newpass1"), "bank");
 

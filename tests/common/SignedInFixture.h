@@ -9,6 +9,7 @@
 #include "platform/kit/KitTable.h"
 #include "platform/recorddb/RecordDb.h"
 #include "records/MainWindow.h"
+#include "records/RecordsModel.h"
 #include "text/Encoding.h"
 
 #include <QTest>
@@ -82,6 +83,8 @@ protected:
 
     MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
     KitTable *Table() const { return Main()->Table(); }
+    RecordsModel *Records() const { return Main()->Records(); }
+    MainWindowState &WindowState() const { return Main()->WindowState(); }
     KitEditBox *CellEditorBox() { return Find<KitEditBox>(Main(), "编辑框EX1输入框"); }
     KitCheckBox *HideBox() { return Find<KitCheckBox>(Main(), "选择框EX1显示密码"); }
     KitButton *Button(const char *name) { return Find<KitButton>(Main(), name); }
@@ -115,6 +118,15 @@ protected:
             texts.push_back(Table()->CellText(row, column));
         }
         return texts;
+    }
+    // The passwords the rows hold, whatever the table shows.
+    std::vector<std::string> KeptPasswords() const
+    {
+        std::vector<std::string> passwords;
+        for (int row = 1; row <= Records()->RowCount(); ++row) {
+            passwords.push_back(Records()->Row(row).texts[passwordText]);
+        }
+        return passwords;
     }
     std::vector<std::string> Numbers(int count) const
     {

@@ -26,7 +26,7 @@ protected:
     AutoFillResult Fill(const AutoFillPauses &pauses)
     {
         return AutoFillCurrentRow(
-            state, keys,
+            state, keys, fillRunning,
             [this](int column) -> std::optional<std::string> {
                 if (tableGone) {
                     return std::nullopt;
@@ -72,6 +72,7 @@ protected:
     RecordingKeyPresser keys;
     std::vector<std::string> pasted;
     bool tableGone = false;
+    bool fillRunning = false;
     int row = 2; // rows 2 and 3 hold alice / s3cret and bob / hunter2
 };
 
@@ -88,7 +89,7 @@ TEST_F(AutoFillTest, PastesTheAccountThenTabThenThePasswordMarkedSecret)
     EXPECT_TRUE(services.clipboardWrites[1].secret);
     EXPECT_EQ(services.clipboard, "s3cret"); // left there afterwards
     EXPECT_EQ(pasted, std::vector<std::string>{"alice"});
-    EXPECT_FALSE(state.autoFillRunning);
+    EXPECT_FALSE(fillRunning);
 }
 
 // A program slow to paste still gets the account: the password waits on the clipboard's first read, up to the limit.
@@ -136,7 +137,7 @@ TEST_F(AutoFillTest, StopsWithoutThePasswordWhenTheTableGoes)
     EXPECT_EQ(keys.events, expected);
     ASSERT_EQ(services.clipboardWrites.size(), 1u);
     EXPECT_EQ(services.clipboard, "alice");
-    EXPECT_FALSE(state.autoFillRunning);
+    EXPECT_FALSE(fillRunning);
 }
 
 // The Tab lets the program handle events, so a click in the table then picks the row whose password follows.

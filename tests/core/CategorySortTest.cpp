@@ -69,6 +69,18 @@ TEST_P(CategoryLetterCase, FilesTheCategoryUnderItsLetter)
     } else {
         EXPECT_EQ(letter, c.letter) << c.category;
     }
+    const CategoryClass expected = c.letter != 0                     ? static_cast<CategoryClass>(c.letter - 'A')
+                                   : std::string(c.category).empty() ? emptyCategory
+                                                                     : unletteredCategory;
+    EXPECT_EQ(CategoryClassOf(ConvertUtf8ToGbk(c.category)), expected) << c.category;
+}
+
+TEST(CategoryClass, ADigitFirstIsAClassOfItsOwn)
+{
+    for (const char *category : {"0day", "9", "5x"}) {
+        EXPECT_EQ(CategoryClassOf(category), digitCategory) << category;
+    }
+    EXPECT_EQ(CategoryClassOf("a1"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, CategoryLetterCase, ::testing::ValuesIn(letterCases));

@@ -56,7 +56,7 @@ TEST_F(CellEditorTest, DoubleClickOpensTheEditorOverTheCellCopiesItAndCounts)
     } cases[] = {{"Account", 3, false}, {"Password", 4, true}, {"Address", 9, false}};
     for (const auto &c : cases) {
         services.clipboardWrites.clear();
-        const int before = state->changeCount;
+        const int before = WindowState().changeCount;
         const std::string text = Table()->CellText(2, c.column);
         DoubleClickCell(2, c.column);
         KitEditBox *editor = CellEditorBox();
@@ -64,7 +64,7 @@ TEST_F(CellEditorTest, DoubleClickOpensTheEditorOverTheCellCopiesItAndCounts)
         EXPECT_EQ(editor->Text(), text) << c.name;
         EXPECT_EQ(editor->geometry(), CellInWindow(2, c.column)) << c.name;
         EXPECT_TRUE(EditorWidget()->hasFocus()) << c.name;
-        EXPECT_EQ(state->changeCount, before + 1) << c.name;
+        EXPECT_EQ(WindowState().changeCount, before + 1) << c.name;
         ASSERT_EQ(services.clipboardWrites.size(), 1u) << c.name;
         EXPECT_EQ(services.clipboardWrites[0].text, text) << c.name;
         EXPECT_EQ(services.clipboardWrites[0].secret, c.secret) << c.name;
@@ -72,6 +72,26 @@ TEST_F(CellEditorTest, DoubleClickOpensTheEditorOverTheCellCopiesItAndCounts)
         EXPECT_EQ(KitBalloonTip::Current()->Text(), QStringLiteral("已复制到剪贴板")) << c.name;
         KitBalloonTip::Current()->close();
     }
+}
+
+// A hidden password is copied as the table shows it, and what is typed over it shows only until the passwords are
+// shown again.
+TEST_F(CellEditorTest, AHiddenPasswordIsCopiedAndEditedAsShown)
+{
+    ClickHideBox();
+    services.clipboardWrites.clear();
+    DoubleClickCell(2, 4);
+    ASSERT_EQ(services.clipboardWrites.size(), 1u);
+    EXPECT_EQ(services.clipboardWrites[0].text, "***********");
+    EXPECT_EQ(CellEditorBox()->Text(), "***********");
+    KitBalloonTip::Current()->close();
+
+    Type("x");
+    QTest::keyClick(EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Table()->CellText(2, 4), "***********x");
+    EXPECT_EQ(KeptPasswords()[1], "b3");
+    ClickHideBox();
+    EXPECT_EQ(Table()->CellText(2, 4), "b3");
 }
 
 TEST_F(CellEditorTest, EmptyTextsAndTextsWithASpaceAreNotCopied)
@@ -97,14 +117,14 @@ TEST_F(CellEditorTest, TypingWritesAtOnceEscRestoresEnterKeeps)
     for (const auto &c : cases) {
         Table()->SetCellText(2, 3, "b2");
         DoubleClickCell(2, 3);
-        const int count = state->changeCount;
+        const int count = WindowState().changeCount;
         QTest::keyClick(EditorWidget(), Qt::Key_End);
         Type(QStringLiteral("xy"));
         EXPECT_EQ(Table()->CellText(2, 3), "b2xy") << c.name;
         QTest::keyClick(EditorWidget(), c.key);
         EXPECT_EQ(Table()->CellText(2, 3), c.cellAfter) << c.name;
         EXPECT_FALSE(CellEditorBox()->isVisible()) << c.name;
-        EXPECT_EQ(state->changeCount, count) << c.name;
+        EXPECT_EQ(WindowState().changeCount, count) << c.name;
     }
 }
 
@@ -185,14 +205,14 @@ TEST_F(CellEditorTest, MovesWrapOpenTheEditorAndClearTheSelection)
         {&CellEditor::MoveEditorRight, 3, 2},
     };
     for (const auto &step : steps) {
-        const int count = state->changeCount;
+        const int count = WindowState().changeCount;
         (editing->*step.move)();
-        EXPECT_EQ(state->currentRow, step.row);
-        EXPECT_EQ(state->currentColumn, step.column);
+        EXPECT_EQ(WindowState().currentRow, step.row);
+        EXPECT_EQ(WindowState().currentColumn, step.column);
         EXPECT_TRUE(CellEditorBox()->isVisible());
         EXPECT_EQ(CellEditorBox()->geometry(), CellInWindow(step.row, step.column));
         EXPECT_EQ(CellEditorBox()->Text(), Table()->CellText(step.row, step.column));
-        EXPECT_EQ(state->changeCount, count + 1);
+        EXPECT_EQ(WindowState().changeCount, count + 1);
     }
 }
 
@@ -201,26 +221,26 @@ TEST_F(CellEditorTest, MovesWithoutACellOpenNothing)
 {
     CellEditor *editing = Main()->Editing();
     // Before any cell was chosen the column is 0: Down changes the row but opens nothing.
-    state->currentRow = 0;
-    state->currentColumn = 0;
+    WindowState().currentRow = 0;
+    WindowState().currentColumn = 0;
     editing->MoveEditorDown();
-    EXPECT_EQ(state->currentRow, 1);
+    EXPECT_EQ(WindowState().currentRow, 1);
     EXPECT_FALSE(CellEditorBox()->isVisible());
 
     // Up from the title row leaves no current cell; no move acts until the table is pressed again.
-    state->currentRow = 0;
-    state->currentColumn = 3;
+    WindowState().currentRow = 0;
+    WindowState().currentColumn = 3;
     for (void (CellEditor::*move)() : {&CellEditor::MoveEditorUp, &CellEditor::MoveEditorDown,
                                        &CellEditor::MoveEditorLeft, &CellEditor::MoveEditorRight}) {
         (editing->*move)();
-        EXPECT_EQ(state->currentRow, -1);
+        EXPECT_EQ(WindowState().currentRow, -1);
         EXPECT_FALSE(CellEditorBox()->isVisible());
     }
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
     PressCell(2, 3);
     editing->MoveEditorDown();
     EXPECT_TRUE(CellEditorBox()->isVisible());
-    EXPECT_EQ(state->currentRow, 3);
+    EXPECT_EQ(WindowState().currentRow, 3);
 }
 
 TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
@@ -246,8 +266,8 @@ TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
             CtrlKey(false);
         }
         EXPECT_EQ(SelectedRows(), step.selected) << step.name;
-        EXPECT_EQ(state->currentRow, step.row) << step.name;
-        EXPECT_FALSE(state->listMouseDown) << step.name;
+        EXPECT_EQ(WindowState().currentRow, step.row) << step.name;
+        EXPECT_FALSE(WindowState().listMouseDown) << step.name;
     }
 }
 
@@ -256,7 +276,7 @@ TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
     Click("按钮EX1新建"); // a fourth row
     CtrlKey(true);
     PressCell(2, 5);
-    EXPECT_TRUE(state->listMouseDown);
+    EXPECT_TRUE(WindowState().listMouseDown);
     QTest::mouseMove(Table()->viewport(), CellCentre(3, 5));
     QTest::mouseMove(Table()->viewport(), CellCentre(4, 5));
     EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4}));
@@ -264,7 +284,7 @@ TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
     EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
     QTest::mouseRelease(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 5));
     CtrlKey(false);
-    EXPECT_FALSE(state->listMouseDown);
+    EXPECT_FALSE(WindowState().listMouseDown);
 }
 
 // Ctrl goes down and up while the cell editor has the keys, as it does around every Ctrl+arrow move: the keys reach
@@ -281,13 +301,13 @@ TEST_F(CellEditorTest, CtrlLetGoInTheEditorIsNoLongerHeld)
         DoubleClickCell(2, 3);
         ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
         CtrlKey(true);
-        EXPECT_TRUE(state->ctrlHeld) << c.name;
+        EXPECT_TRUE(WindowState().ctrlHeld) << c.name;
         if (c.moveWhileHeld) {
             Main()->Editing()->MoveEditorRight();
             ASSERT_EQ(QApplication::focusWidget(), EditorWidget()) << c.name;
         }
         CtrlKey(false);
-        EXPECT_FALSE(state->ctrlHeld) << c.name;
+        EXPECT_FALSE(WindowState().ctrlHeld) << c.name;
 
         Table()->UnselectAllRows();
         for (int row : {2, 4}) {
@@ -304,12 +324,12 @@ TEST_F(CellEditorTest, CtrlIsLetGoWhenTheWindowLosesTheKeyboard)
 {
     DoubleClickCell(2, 3);
     CtrlKey(true);
-    ASSERT_TRUE(state->ctrlHeld);
+    ASSERT_TRUE(WindowState().ctrlHeld);
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(state->ctrlHeld);
+    EXPECT_FALSE(WindowState().ctrlHeld);
 }
 
 TEST_F(CellEditorTest, PressOnTheTitleRowOnlySetsTheCurrentCell)
@@ -318,8 +338,8 @@ TEST_F(CellEditorTest, PressOnTheTitleRowOnlySetsTheCurrentCell)
     QTest::mouseClick(Table()->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(Table()->horizontalHeader()->sectionViewportPosition(4) + 5, 5));
     Settle();
-    EXPECT_EQ(state->currentRow, 0);
-    EXPECT_EQ(state->currentColumn, 5);
+    EXPECT_EQ(WindowState().currentRow, 0);
+    EXPECT_EQ(WindowState().currentColumn, 5);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{2}));
     EXPECT_FALSE(CellEditorBox()->isVisible());
 }
@@ -339,7 +359,7 @@ TEST_F(CellEditorTest, LinkClickCopiesTheAccountCountsDownThenOpensTheAddress)
     EXPECT_EQ(services.clipboardWrites[0].text, "b2");
     EXPECT_FALSE(services.clipboardWrites[0].secret);
     EXPECT_EQ(services.openedAddresses, (std::vector<std::string>{"/usr/bin/qq"}));
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
 }
 
 // Every commit over an address cell looks for the keywords: each keystroke, and Enter once more.
@@ -362,11 +382,11 @@ TEST_F(CellEditorTest, KeywordsInTheAddressColumnBecomeTheirPage)
     for (const auto &c : cases) {
         Table()->SetCellText(1, c.column, "");
         DoubleClickCell(1, c.column);
-        const int count = state->changeCount;
+        const int count = WindowState().changeCount;
         Type(QString::fromUtf8(c.typed));
         QTest::keyClick(EditorWidget(), Qt::Key_Return);
         EXPECT_EQ(Table()->CellText(1, c.column), c.cellAfter) << c.name;
-        EXPECT_EQ(state->changeCount, count + c.replacements) << c.name;
+        EXPECT_EQ(WindowState().changeCount, count + c.replacements) << c.name;
     }
 }
 

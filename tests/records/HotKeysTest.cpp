@@ -51,7 +51,7 @@ TEST_F(HotKeysTest, CreationRegistersTheCtrlArrowsThenCtrlQ)
     const std::vector<std::pair<int, Grab>> expected = {
         {first, CtrlUp}, {first + 1, CtrlDown}, {first + 2, CtrlLeft}, {first + 3, CtrlRight}, {1, CtrlQ}};
     EXPECT_EQ(hotKeys.requests, expected);
-    EXPECT_EQ(state->arrowHotKeyIds, (std::array<int, 4>{first, first + 1, first + 2, first + 3}));
+    EXPECT_EQ(WindowState().arrowHotKeyIds, (std::array<int, 4>{first, first + 1, first + 2, first + 3}));
     EXPECT_EQ(ownHotKeys->FindIndex(1), 1u);
 }
 
@@ -66,10 +66,10 @@ TEST_F(HotKeysTest, CtrlArrowsMoveTheCellEditor)
     };
     for (const Case &c : {Case{CtrlRight, {2, 3}, {2, 4}}, Case{CtrlLeft, {2, 2}, {2, 9}},
                           Case{CtrlDown, {3, 5}, {1, 5}}, Case{CtrlUp, {1, 5}, {3, 5}}}) {
-        state->currentRow = c.from.row;
-        state->currentColumn = c.from.column;
+        WindowState().currentRow = c.from.row;
+        WindowState().currentColumn = c.from.column;
         ASSERT_TRUE(Press(c.key));
-        EXPECT_EQ((TableCell{state->currentRow, state->currentColumn}), c.to);
+        EXPECT_EQ((TableCell{WindowState().currentRow, WindowState().currentColumn}), c.to);
         EXPECT_TRUE(CellEditorBox()->isVisible());
         EXPECT_EQ(CellEditorBox()->Text(), Table()->CellText(c.to.row, c.to.column));
     }
@@ -94,7 +94,7 @@ TEST_F(HotKeysTest, CtrlQFillsTheCurrentRowsAccountAndPassword)
         if (c.hidden != HideBox()->IsChecked()) {
             ClickHideBox();
         }
-        state->currentRow = c.row;
+        WindowState().currentRow = c.row;
         const auto writes = AutoFill();
         ASSERT_EQ(writes.size(), 2u) << c.row;
         EXPECT_EQ(writes[0].text, c.account);
@@ -110,21 +110,21 @@ TEST_F(HotKeysTest, AKeyHeldByAnotherProgramIsLeftOutQuietly)
     hotKeys.heldElsewhere = {CtrlDown, CtrlQ};
     SignIn();
     const int first = HotKeyFacility::FirstId;
-    EXPECT_EQ(state->arrowHotKeyIds, (std::array<int, 4>{first, 0, first + 1, first + 2}));
+    EXPECT_EQ(WindowState().arrowHotKeyIds, (std::array<int, 4>{first, 0, first + 1, first + 2}));
     EXPECT_EQ(ownHotKeys->Count(), 0u);
     EXPECT_FALSE(Press(CtrlQ));
 
-    state->currentRow = 1;
-    state->currentColumn = 2;
+    WindowState().currentRow = 1;
+    WindowState().currentColumn = 2;
     ASSERT_TRUE(Press(CtrlRight));
-    EXPECT_EQ(state->currentColumn, 3);
+    EXPECT_EQ(WindowState().currentColumn, 3);
 }
 
 TEST_F(HotKeysTest, ClosingGivesEveryKeyBackAndCancelKeepsThem)
 {
     SignIn();
     Table()->SetCellText(1, 3, "changed");
-    ++state->changeCount;
+    ++WindowState().changeCount;
     KitTestSeam::SetNextAnswer(3); // 取消
     Main()->close();
     Settle();
@@ -151,13 +151,13 @@ TEST_F(HotKeysTest, SignOutGivesTheKeysBackAndTheNextSignInTakesThemAgain)
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
     const int next = HotKeyFacility::FirstId; // a new window's facility hands out its ids afresh
-    EXPECT_EQ(state->arrowHotKeyIds, (std::array<int, 4>{next, next + 1, next + 2, next + 3}));
+    EXPECT_EQ(WindowState().arrowHotKeyIds, (std::array<int, 4>{next, next + 1, next + 2, next + 3}));
     EXPECT_EQ(hotKeys.grabs, AllFiveGrabbed());
-    state->currentRow = 1;
+    WindowState().currentRow = 1;
     EXPECT_EQ(AutoFill().size(), 2u);
-    state->currentColumn = 2;
+    WindowState().currentColumn = 2;
     ASSERT_TRUE(Press(CtrlRight));
-    EXPECT_EQ(state->currentColumn, 3);
+    EXPECT_EQ(WindowState().currentColumn, 3);
 }
 
 } // namespace

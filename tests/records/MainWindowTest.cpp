@@ -74,7 +74,7 @@ TEST_F(MainWindowLifecycle, CreationFillsTheTableFromTheRecordsDatabase)
     EXPECT_FALSE(Find<KitButton>(Main(), "按钮EX1读取")->isEnabled());
     EXPECT_EQ(RecordDb::CurrentName(), "");
     EXPECT_FALSE(Window(WindowId::Splash) && Window(WindowId::Splash)->isVisible());
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
 }
 
 TEST_F(MainWindowLifecycle, CreationWithoutRecordsLeavesAnEmptyTableAndNoDatabaseOpen)
@@ -101,7 +101,7 @@ TEST_F(MainWindowLifecycle, SaveAndCloseWritesTheTable)
     const int row = Table()->AppendRow();
     Table()->SetCellText(row, 2, Gbk("邮箱"));
     Table()->SetCellText(row, 4, "pw");
-    state->changeCount = 1;
+    WindowState().changeCount = 1;
     KitTestSeam::SetNextAnswer(1); // 保存并关闭
     KitTestSeam::SetNextAnswer(1); // 确认保存
     CloseMain();
@@ -126,13 +126,13 @@ TEST_F(MainWindowLifecycle, CloseWithoutSavingAndCancel)
     const std::string before = ReadWholeFile(folder.File("alicedata.edb"));
     SignInAs("alice", "secret1");
     Table()->SetCellText(1, 2, "changed");
-    state->changeCount = 2;
+    WindowState().changeCount = 2;
 
     for (int answer : {3, 0}) {
         KitTestSeam::SetNextAnswer(answer);
         CloseMain();
         ASSERT_TRUE(Window(WindowId::Main)) << answer;
-        EXPECT_EQ(state->changeCount, 2);
+        EXPECT_EQ(WindowState().changeCount, 2);
         EXPECT_EQ(Table()->CellText(1, 2), "changed");
     }
     KitTestSeam::SetNextAnswer(2);
@@ -147,13 +147,12 @@ TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
     const int row = Table()->AppendRow();
     Table()->SetCellText(row, 2, "QQ");
     Table()->SetCellText(row, 3, std::string(21, 'a')); // the account field holds 20 bytes
-    state->changeCount = 1;
+    WindowState().changeCount = 1;
     KitTestSeam::SetNextAnswer(1); // 保存并关闭
     KitTestSeam::SetNextAnswer(1); // 确认保存
     CloseMain();
     EXPECT_TRUE(Window(WindowId::Main));
-    EXPECT_FALSE(state->saveAccepted);
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_EQ(WindowState().changeCount, 1);
     EXPECT_FALSE(BoxShownWith("保存成功"));
     EXPECT_TRUE(BoxShownWith("第1行的“账号”超过了20个字节（一个汉字占2个字节），无法保存。请缩短后再保存"));
 }
@@ -165,7 +164,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
     ASSERT_TRUE(Settings::AutoSignIn(*state));
     ASSERT_TRUE(Window(WindowId::Main));
     Table()->AppendRow();
-    state->changeCount = 1;
+    WindowState().changeCount = 1;
     KitTestSeam::ClearShown();
 
     // "取消" keeps the user signed in with the changes.
@@ -273,9 +272,9 @@ TEST_F(MainWindowLifecycle, CtrlIsTrackedWhileTheMainWindowHasTheKeys)
 {
     SignInAs("alice", "secret1");
     QTest::keyPress(Main(), Qt::Key_Control);
-    EXPECT_TRUE(state->ctrlHeld);
+    EXPECT_TRUE(WindowState().ctrlHeld);
     QTest::keyRelease(Main(), Qt::Key_Control);
-    EXPECT_FALSE(state->ctrlHeld);
+    EXPECT_FALSE(WindowState().ctrlHeld);
 }
 
 } // namespace

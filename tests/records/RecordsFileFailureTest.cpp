@@ -36,7 +36,7 @@ protected:
     {
         const int row = Main()->Table()->AppendRow();
         Main()->Table()->SetCellText(row, 2, text);
-        ++state->changeCount;
+        ++WindowState().changeCount;
     }
 };
 
@@ -52,14 +52,14 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
     AddRow("three");
     const std::string before = ReadWholeFile(RecordsPath());
     KitTestSeam::ClearShown();
-    bool saved = true;
+    TableSave saved = TableSave::saved;
     {
         FileSizeLimit limit(0);
         ASSERT_TRUE(limit.IsActive());
         KitTestSeam::SetNextAnswer(1); // "确认保存"
         saved = Main()->SaveTable();
     }
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved, TableSave::failed);
     EXPECT_FALSE(BoxShownWith("保存成功"));
     EXPECT_TRUE(BoxShownWith(writeFailed));
     EXPECT_TRUE(ReadWholeFile(RecordsPath()) == before) << "the records file changed";
@@ -67,13 +67,13 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
               (std::vector<std::string>{"DL.edb", "DL.edb.lock", "Q配置.ini", "Q配置.ini.lock", "alicedata.edb",
                                         "alicedata.edb.lock"}));
     EXPECT_EQ(Main()->Table()->RowCount(), 3);
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_EQ(WindowState().changeCount, 1);
 
     KitTestSeam::ClearShown();
     KitTestSeam::SetNextAnswer(1); // "确认保存"
-    EXPECT_TRUE(Main()->SaveTable());
+    EXPECT_EQ(Main()->SaveTable(), TableSave::saved);
     EXPECT_TRUE(BoxShownWith("保存成功"));
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
     EXPECT_EQ(LoadRecordRows(*state).rows.size(), 3u);
 }
 
@@ -106,7 +106,7 @@ TEST_P(DamagedRecordsFile, SignInTellsAndSavingStaysRefused)
 
     AddRow("new");
     KitTestSeam::ClearShown();
-    EXPECT_FALSE(Main()->SaveTable());
+    EXPECT_EQ(Main()->SaveTable(), TableSave::refused);
     EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
     EXPECT_FALSE(BoxShownWith("保存成功"));
     EXPECT_TRUE(ReadWholeFile(RecordsPath()) == damaged) << "the records file changed";
@@ -155,7 +155,7 @@ TEST_F(RecordsFileFailure, ARecordsFileThatCannotBeLookedAtIsNamedAndNeverSavedO
                                  .c_str()));
     AddRow("new");
     KitTestSeam::ClearShown();
-    EXPECT_FALSE(Main()->SaveTable());
+    EXPECT_EQ(Main()->SaveTable(), TableSave::refused);
     EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(RecordsPath())).isSymLink());
     EXPECT_EQ(Main()->Table()->RowCount(), 1);
@@ -169,7 +169,7 @@ TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
     ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordsPath())));
     KitTestSeam::ClearShown();
     KitTestSeam::SetNextAnswer(1); // "确认保存"
-    EXPECT_TRUE(Main()->SaveTable());
+    EXPECT_EQ(Main()->SaveTable(), TableSave::saved);
     EXPECT_TRUE(BoxShownWith("保存成功"));
     const RecordsLoad load = LoadRecordRows(*state);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
@@ -184,12 +184,10 @@ TEST_F(RecordsFileFailure, SignOutWipesTheSessionSecrets)
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
     ASSERT_EQ(state->passwordPrefix, "secr");
-    state->hiddenPasswords = {"one2", "two2"}; // as the table keeps them while it shows them masked
     QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
     Settle();
     ASSERT_FALSE(Main());
     EXPECT_TRUE(state->passwordPrefix.empty());
-    EXPECT_TRUE(state->hiddenPasswords.empty());
     EXPECT_TRUE(Window(WindowId::SignIn));
 }
 

@@ -291,6 +291,27 @@ TEST_F(SearchStripTest, RefusalsAndMisses)
     ExpectShown(2, "");
 }
 
+// The search reads the table as it shows it: while the passwords are hidden it finds the mask, not the passwords.
+TEST_F(SearchStripTest, WhileThePasswordsAreHiddenTheMaskIsFoundAndThePasswordsAreNot)
+{
+    StoreEntries({"ann", "bob"});
+    SignIn();
+    ClickHideBox();
+    Search("pw");
+    ExpectOneBox("提示", "搜索没有结果！");
+    KitTestSeam::ClearShown();
+    Search("***********");
+    EXPECT_TRUE(KitTestSeam::Shown().empty());
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：2个"));
+
+    ClickHideBox();
+    Search("***********");
+    ExpectOneBox("提示", "搜索没有结果！");
+    KitTestSeam::ClearShown();
+    Search("pw");
+    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：2个"));
+}
+
 TEST_F(SearchStripTest, AnEmptyTableChangesNothing)
 {
     StoreEntries({"ann", "bob"});

@@ -76,11 +76,9 @@ TEST_P(SaveRefusalTest, RefusesBeforeAsking)
             Table()->SetCellText(r, static_cast<int>(i) + 2, row.texts[i]);
         }
     }
-    state->saveAccepted = true;
-    Click("按钮EX1保存");
+    EXPECT_EQ(Main()->SaveTable(), TableSave::refused);
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_TRUE(BoxShownWith(c.message));
-    EXPECT_FALSE(state->saveAccepted);
     EXPECT_EQ(StoredRows(), (std::vector<RecordRow>{Entry("old", "QQ")}));
     EXPECT_EQ(TableRows(), rows);
 }
@@ -99,7 +97,7 @@ TEST_F(TableCommandsTest, ConfirmedSaveWritesTheTableAndCancelledSaveWritesNothi
     SignInWith({Entry("a", "QQ"), Entry("b", "百度")});
     Table()->SetCellText(1, 4, "changed");
     Table()->SetCellText(2, 2, Gbk("１号")); // a full-width digit is not refused
-    state->changeCount = 3;
+    WindowState().changeCount = 3;
     const std::vector<RecordRow> before = StoredRows();
 
     Save(2);
@@ -108,13 +106,13 @@ TEST_F(TableCommandsTest, ConfirmedSaveWritesTheTableAndCancelledSaveWritesNothi
     EXPECT_EQ(KitTestSeam::Shown()[0].text, ConvertUtf8ToGbk(saveQuestion));
     EXPECT_EQ(KitTestSeam::Shown()[0].buttons, (std::vector<std::string>{Gbk("确认保存"), Gbk("取消保存")}));
     EXPECT_EQ(StoredRows(), before);
-    EXPECT_EQ(state->changeCount, 3);
+    EXPECT_EQ(WindowState().changeCount, 3);
 
     KitTestSeam::ClearShown();
     Save(1);
     ExpectSavedBox();
     EXPECT_EQ(StoredRows(), TableRows());
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
 }
 
 TEST_F(TableCommandsTest, SavingAnEmptyTableLeavesAnEmptyFile)
@@ -137,7 +135,6 @@ TEST_F(TableCommandsTest, SaveWhileHiddenStoresTheRealPasswordsAndLeavesThemShow
     EXPECT_EQ(StoredRows(), (std::vector<RecordRow>{Entry("a", "QQ"), Entry("b", "QQ")}));
     EXPECT_FALSE(HideBox()->IsChecked());
     EXPECT_EQ(Column(4), (std::vector<std::string>{"a3", "b3"}));
-    EXPECT_TRUE(state->hiddenPasswords.empty());
 }
 
 TEST_F(TableCommandsTest, HidingMasksEveryRowDisablesThreeButtonsAndShowingPutsEachPasswordBack)
@@ -147,7 +144,7 @@ TEST_F(TableCommandsTest, HidingMasksEveryRowDisablesThreeButtonsAndShowingPutsE
     SignInWith({Entry("a", "QQ"), Entry("b", "QQ"), noPassword});
     ClickHideBox();
     EXPECT_EQ(Column(4), (std::vector<std::string>{mask, mask, mask}));
-    EXPECT_EQ(state->hiddenPasswords, (std::vector<std::string>{"a3", "b3", ""}));
+    EXPECT_EQ(KeptPasswords(), (std::vector<std::string>{"a3", "b3", ""}));
     for (const char *name : {"按钮EX1删除该行", "按钮EX1导出账号密码", "按钮EX1新建"}) {
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     }
@@ -156,7 +153,6 @@ TEST_F(TableCommandsTest, HidingMasksEveryRowDisablesThreeButtonsAndShowingPutsE
     Table()->SetCellText(2, 4, "");
     ClickHideBox();
     EXPECT_EQ(Column(4), (std::vector<std::string>{"a3", "b3", ""}));
-    EXPECT_TRUE(state->hiddenPasswords.empty());
     for (const char *name : {"按钮EX1删除该行", "按钮EX1导出账号密码", "按钮EX1新建"}) {
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     }
@@ -193,18 +189,18 @@ TEST_F(TableCommandsTest, ClearAllAsksThenReadBringsBackTheSavedRowsAfterNewOnes
     EXPECT_EQ(KitTestSeam::Shown()[0].text, "");
     EXPECT_EQ(KitTestSeam::Shown()[0].buttons, (std::vector<std::string>{Gbk("确认"), Gbk("取消")}));
     EXPECT_EQ(Table()->RowCount(), 2);
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_EQ(WindowState().changeCount, 0);
 
     KitTestSeam::SetNextAnswer(1);
     Click("按钮EX1清除所有");
     EXPECT_EQ(Table()->RowCount(), 0);
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_EQ(WindowState().changeCount, 1);
     EXPECT_TRUE(Button("按钮EX1读取")->isEnabled());
 
     Click("按钮EX1新建");
     Click("按钮EX1新建");
     Click("按钮EX1读取");
-    EXPECT_EQ(state->changeCount, 4);
+    EXPECT_EQ(WindowState().changeCount, 4);
     EXPECT_FALSE(Button("按钮EX1读取")->isEnabled());
     ASSERT_EQ(Table()->RowCount(), 4);
     EXPECT_EQ(Column(1), Numbers(4));
@@ -221,7 +217,7 @@ TEST_F(TableCommandsTest, ReadWhileHiddenKeepsTheLoadedPasswordsHidden)
     ClickHideBox();
     Click("按钮EX1读取");
     EXPECT_EQ(Column(4), (std::vector<std::string>{mask}));
-    EXPECT_EQ(state->hiddenPasswords, (std::vector<std::string>{"a3"}));
+    EXPECT_EQ(KeptPasswords(), (std::vector<std::string>{"a3"}));
 }
 
 struct DeleteCase
@@ -243,7 +239,7 @@ TEST_P(DeleteTest, DeletesTheSelectedRowsAndRenumbers)
         Table()->SelectRow(row);
     }
     Click("按钮EX1删除该行");
-    EXPECT_EQ(state->changeCount, 1); // also when nothing was selected
+    EXPECT_EQ(WindowState().changeCount, 1); // also when nothing was selected
     EXPECT_EQ(Column(3), c.left);
     EXPECT_EQ(Column(1), Numbers(static_cast<int>(c.left.size())));
 }
@@ -263,7 +259,7 @@ TEST_F(TableCommandsTest, NewRowIsNumberedAndCarriesTheLink)
     EXPECT_EQ(Table()->CellText(2, 1), "2");
     EXPECT_EQ(Table()->CellText(2, 10), Gbk("打开网址"));
     EXPECT_EQ(Table()->CellText(2, 2), "");
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_EQ(WindowState().changeCount, 1);
 }
 
 struct MenuCase
@@ -292,7 +288,7 @@ TEST_P(RowMenuTest, ItemsRunTheirCommands)
     EXPECT_EQ(Column(2), c.categoriesAfter);
     EXPECT_EQ(Column(1), Numbers(static_cast<int>(c.categoriesAfter.size())));
     EXPECT_EQ(Table()->SelectedRowCount(), c.selectedAfter);
-    EXPECT_EQ(state->changeCount, c.changeCount);
+    EXPECT_EQ(WindowState().changeCount, c.changeCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RowMenuTest,
@@ -334,11 +330,11 @@ TEST_F(TableCommandsTest, SortAlternatesDirectionKeepsRowsWholeAndRenumbers)
     EXPECT_EQ(Column(1), Numbers(5));
     EXPECT_EQ(Column(10), std::vector<std::string>(5, Gbk("打开网址")));
     EXPECT_EQ(Table()->SelectedRowCount(), 0);
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_EQ(WindowState().changeCount, 1);
 
     Click("按钮EX1重新排序");
     EXPECT_EQ(Column(2), (std::vector<std::string>{Gbk("淘宝"), "b2", Gbk("百度"), "A1", "a0"}));
-    EXPECT_EQ(state->changeCount, 2);
+    EXPECT_EQ(WindowState().changeCount, 2);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
 }
 
@@ -358,16 +354,16 @@ TEST_F(TableCommandsTest, SortRefusalsMoveNoRowAndKeepTheDirection)
     Click("按钮EX1重新排序");
     EXPECT_TRUE(BoxShownWith(digitMessage));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"12", "22", "32"}));
-    EXPECT_FALSE(state->sortDescending);
-    EXPECT_EQ(state->changeCount, 0);
+    EXPECT_FALSE(WindowState().sortDescending);
+    EXPECT_EQ(WindowState().changeCount, 0);
 }
 
 TEST_F(TableCommandsTest, SortingAnEmptyTableFlipsTheDirectionAndCounts)
 {
     SignInWith({});
     Click("按钮EX1重新排序");
-    EXPECT_TRUE(state->sortDescending);
-    EXPECT_EQ(state->changeCount, 1);
+    EXPECT_TRUE(WindowState().sortDescending);
+    EXPECT_EQ(WindowState().changeCount, 1);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
 }
 
@@ -376,7 +372,7 @@ TEST_F(TableCommandsTest, CloseQuestionSaveThenCancelKeepsTheWindowWithPasswords
 {
     SignInWith({Entry("a", "QQ")});
     ClickHideBox();
-    state->changeCount = 1;
+    WindowState().changeCount = 1;
     KitTestSeam::SetNextAnswer(1); // 保存并关闭
     KitTestSeam::SetNextAnswer(2); // 取消保存
     Main()->close();
@@ -384,15 +380,14 @@ TEST_F(TableCommandsTest, CloseQuestionSaveThenCancelKeepsTheWindowWithPasswords
     ASSERT_TRUE(Main());
     EXPECT_FALSE(HideBox()->IsChecked());
     EXPECT_EQ(Column(4), (std::vector<std::string>{"a3"}));
-    EXPECT_EQ(state->changeCount, 1);
-    EXPECT_TRUE(state->saveAccepted);
+    EXPECT_EQ(WindowState().changeCount, 1);
 }
 
 TEST_F(TableCommandsTest, CloseQuestionSaveWithHiddenPasswordsStoresTheRealOnes)
 {
     SignInWith({Entry("a", "QQ")});
     ClickHideBox();
-    state->changeCount = 1;
+    WindowState().changeCount = 1;
     KitTestSeam::SetNextAnswer(1);
     KitTestSeam::SetNextAnswer(1);
     Main()->close();

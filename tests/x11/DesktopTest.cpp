@@ -80,7 +80,7 @@ protected:
 TEST_F(DesktopTest, CtrlQFillsAnotherProgramsSignInForm)
 {
     SignIn();
-    state->currentRow = 2;
+    WindowState().currentRow = 2;
     TempFolder targetFolder;
     FillTargetProcess target(targetFolder.File("state"));
     ASSERT_TRUE(target.Start()) << target.State();
@@ -98,15 +98,15 @@ TEST_F(DesktopTest, CtrlQFillsAnotherProgramsSignInForm)
 TEST_F(DesktopTest, CtrlArrowsMoveTheCellEditor)
 {
     SignIn();
-    state->currentRow = 2;
-    state->currentColumn = 3;
+    WindowState().currentRow = 2;
+    WindowState().currentColumn = 3;
     other.Type(Ctrl, VirtualKey::Right);
-    ASSERT_TRUE(Eventually([&] { return state->currentColumn == 4; }));
+    ASSERT_TRUE(Eventually([&] { return WindowState().currentColumn == 4; }));
     EXPECT_TRUE(CellEditorBox()->isVisible());
     EXPECT_EQ(CellEditorBox()->Text(), "b3");
 
     other.Type(Ctrl, VirtualKey::Down);
-    ASSERT_TRUE(Eventually([&] { return state->currentRow == 3; }));
+    ASSERT_TRUE(Eventually([&] { return WindowState().currentRow == 3; }));
     EXPECT_EQ(CellEditorBox()->Text(), "c3");
 }
 
@@ -116,15 +116,15 @@ TEST_F(DesktopTest, CtrlLetGoInTheCellEditorIsNoLongerHeld)
 {
     SignIn();
     Click("按钮EX1新建"); // a fourth row
-    state->currentRow = 2;
-    state->currentColumn = 3;
+    WindowState().currentRow = 2;
+    WindowState().currentColumn = 3;
     other.SendKey(VirtualKey::Control, true);
-    ASSERT_TRUE(Eventually([&] { return state->ctrlHeld; }));
+    ASSERT_TRUE(Eventually([&] { return WindowState().ctrlHeld; }));
     other.SendKey(VirtualKey::Right, true);
     other.SendKey(VirtualKey::Right, false);
-    ASSERT_TRUE(Eventually([&] { return state->currentColumn == 4 && CellEditorBox()->Editor()->hasFocus(); }));
+    ASSERT_TRUE(Eventually([&] { return WindowState().currentColumn == 4 && CellEditorBox()->Editor()->hasFocus(); }));
     other.SendKey(VirtualKey::Control, false);
-    EXPECT_TRUE(Eventually([&] { return !state->ctrlHeld; }));
+    EXPECT_TRUE(Eventually([&] { return !WindowState().ctrlHeld; }));
 
     for (int row : {2, 4}) {
         const QPoint at = Table()->viewport()->mapToGlobal(CellCentre(row, 5));
@@ -142,14 +142,14 @@ TEST_F(DesktopTest, KeysHeldByAnotherProgramAreLeftOutCleanly)
     SignIn();
     EXPECT_EQ(SecondXClient::CurrentErrorHandler(), errorHandler);
     EXPECT_EQ(ownHotKeys->Count(), 0u);
-    EXPECT_EQ(state->arrowHotKeyIds[1], 0);
-    EXPECT_NE(state->arrowHotKeyIds[0], 0);
-    EXPECT_NE(state->arrowHotKeyIds[3], 0);
+    EXPECT_EQ(WindowState().arrowHotKeyIds[1], 0);
+    EXPECT_NE(WindowState().arrowHotKeyIds[0], 0);
+    EXPECT_NE(WindowState().arrowHotKeyIds[3], 0);
 
-    state->currentRow = 1;
-    state->currentColumn = 2;
+    WindowState().currentRow = 1;
+    WindowState().currentColumn = 2;
     other.Type(Ctrl, VirtualKey::Right);
-    EXPECT_TRUE(Eventually([&] { return state->currentColumn == 3; }));
+    EXPECT_TRUE(Eventually([&] { return WindowState().currentColumn == 3; }));
     other.Ungrab(Ctrl, VirtualKey::Q, true);
     other.Ungrab(Ctrl, VirtualKey::Down, true);
 }

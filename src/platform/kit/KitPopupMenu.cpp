@@ -4,6 +4,7 @@
 #include "text/Encoding.h"
 
 #include <QColor>
+#include <utility>
 
 namespace {
 
@@ -25,12 +26,20 @@ KitPopupMenu::KitPopupMenu(QWidget *parent) : QMenu(parent)
     connect(this, &QMenu::triggered, this, &KitPopupMenu::OnTriggered);
 }
 
-int KitPopupMenu::AddItem(const std::string &caption)
+int KitPopupMenu::AddItem(const std::string &caption, std::function<void()> command)
 {
+    commands.push_back(std::move(command));
     // An ampersand in a caption is text, not a keyboard mnemonic.
     QAction *action = addAction(FromGbk(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setData(ItemCount());
     return ItemCount();
+}
+
+void KitPopupMenu::RunItem(int item)
+{
+    if (item >= 1 && item <= static_cast<int>(commands.size()) && commands[item - 1]) {
+        commands[item - 1]();
+    }
 }
 
 int KitPopupMenu::ItemCount() const

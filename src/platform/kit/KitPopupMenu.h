@@ -2,7 +2,9 @@
 
 #include <QMenu>
 #include <QRgb>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The kit's pop-up menu: items with GBK captions, numbered from 1 in the order they were added, and a look of
 // its own on top of the kit style sheet (objectName "KitPopupMenu").
@@ -16,7 +18,10 @@ class KitPopupMenu : public QMenu
 public:
     explicit KitPopupMenu(QWidget *parent = nullptr);
 
-    int AddItem(const std::string &caption); // returns the item's number
+    // Returns the item's number. The command, if any, is what RunItem runs for the item.
+    int AddItem(const std::string &caption, std::function<void()> command = {});
+    // Runs the command of an item; an item without one, or that does not exist, does nothing.
+    void RunItem(int item);
     int ItemCount() const;
     std::string ItemCaption(int item) const; // "" for an item that does not exist
 
@@ -37,5 +42,6 @@ private:
     int ItemNumber(const QAction *action) const;
     void OnTriggered(QAction *action);
 
-    bool waiting = false; // Popup is waiting for its own answer
+    std::vector<std::function<void()>> commands; // entry i: the command of item i + 1
+    bool waiting = false;                        // Popup is waiting for its own answer
 };

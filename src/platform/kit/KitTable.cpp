@@ -1,7 +1,7 @@
 #include "platform/kit/KitTable.h"
 
+#include "platform/kit/KitGridModel.h"
 #include "platform/kit/KitTableDelegate.h"
-#include "platform/kit/KitTableModel.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -30,9 +30,10 @@ bool BringsViewUpToDate(QEvent::Type type)
 
 } // namespace
 
-KitTable::KitTable(QWidget *parent, const QString &objectName, const QRect &geometry)
-    : QTableView(parent), cells(new KitTableModel(this))
+KitTable::KitTable(QWidget *parent, const QString &objectName, const QRect &geometry, KitTableModel *model)
+    : QTableView(parent), cells(model ? model : new KitGridModel(this))
 {
+    cells->setParent(this);
     setObjectName(objectName);
     setGeometry(geometry);
     setModel(cells);
@@ -96,11 +97,6 @@ int KitTable::AppendRow()
 }
 
 std::string KitTable::CellText(int row, int column) const
-{
-    return cells->CellText(row, column);
-}
-
-const std::string &KitTable::CellTextRef(int row, int column) const
 {
     return cells->CellText(row, column);
 }

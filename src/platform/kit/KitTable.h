@@ -28,7 +28,9 @@ public:
     static constexpr int PlainColumn = KitTableModel::PlainColumn;
     static constexpr int LinkColumn = KitTableModel::LinkColumn;
 
-    KitTable(QWidget *parent, const QString &objectName, const QRect &geometry);
+    // With a model given the table shows it (and becomes its parent); otherwise it keeps a grid of the texts written
+    // into it (KitGridModel).
+    KitTable(QWidget *parent, const QString &objectName, const QRect &geometry, KitTableModel *model = nullptr);
 
     // Appends a column of the given width in pixels, title and kind; returns its number.
     int InsertColumn(int width, const std::string &title, int kind);
@@ -39,9 +41,8 @@ public:
     int RowCount() const;
     // Appends a row of empty cells; returns its number. The view lays it out at the next event-loop turn.
     int AppendRow();
+    // The text the cell shows.
     std::string CellText(int row, int column) const;
-    // The same text without a copy, for reading many cells; valid until the table next changes.
-    const std::string &CellTextRef(int row, int column) const;
     // With repaint false the change shows at the next Refresh (or any later repaint of the table).
     void SetCellText(int row, int column, std::string gbk, bool repaint = true);
     void DeleteRow(int row);

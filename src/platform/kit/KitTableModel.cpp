@@ -7,8 +7,6 @@
 
 namespace {
 
-const std::string emptyText;
-
 // Beyond this many separate stretches of selected rows a reset is cheaper than one removal notice each.
 constexpr size_t maxRemovalNotices = 32;
 
@@ -20,17 +18,8 @@ int KitTableModel::InsertColumn(const std::string &title, int kind)
 {
     const int oldCount = ColumnCount();
     beginInsertColumns(QModelIndex(), oldCount, oldCount);
-    if (storedRows > 0) {
-        // Columns are normally all inserted before the first row; widening a filled table copies it once.
-        std::deque<std::string> wider(static_cast<size_t>(storedRows) * (oldCount + 1));
-        for (int row = 0; row < storedRows; ++row) {
-            std::move(cells.begin() + static_cast<ptrdiff_t>(row) * oldCount,
-                      cells.begin() + static_cast<ptrdiff_t>(row + 1) * oldCount,
-                      wider.begin() + static_cast<ptrdiff_t>(row) * (oldCount + 1));
-        }
-        cells = std::move(wider);
-    }
     columns.push_back({title, kind});
+    StoreColumnAdded();
     endInsertColumns();
     return ColumnCount();
 }
@@ -42,30 +31,26 @@ int KitTableModel::ColumnKindOf(int column) const
 
 int KitTableModel::AppendRow()
 {
-    cells.resize(cells.size() + columns.size());
-    selected.push_back(0);
-    return ++storedRows;
+    StoreRowsAppended(1);
+    RowsAppended(1);
+    return storedRows;
 }
 
-std::string &KitTableModel::Cell(int row, int column)
+void KitTableModel::RowsAppended(int count)
 {
-    return cells[static_cast<size_t>(row - 1) * columns.size() + (column - 1)];
+    selected.resize(selected.size() + static_cast<size_t>(count), 0);
+    storedRows += count;
 }
 
-const std::string &KitTableModel::Cell(int row, int column) const
-{
-    return cells[static_cast<size_t>(row - 1) * columns.size() + (column - 1)];
-}
-
-const std::string &KitTableModel::CellText(int row, int column) const
+std::string KitTableModel::CellText(int row, int column) const
 {
     if (!IsColumn(column)) {
-        return emptyText;
+        return {};
     }
     if (row == 0) {
         return columns[column - 1].title;
     }
-    return IsRow(row) ? Cell(row, column) : emptyText;
+    return IsRow(row) ? StoredText(row, column) : std::string();
 }
 
 void KitTableModel::SetCellText(int row, int column, std::string gbk)
@@ -73,17 +58,23 @@ void KitTableModel::SetCellText(int row, int column, std::string gbk)
     if (!IsRow(row) || !IsColumn(column)) {
         return;
     }
-    Cell(row, column) = std::move(gbk);
+    StoreText(row, column, std::move(gbk));
     MarkDirty(row);
 }
 
 void KitTableModel::MarkDirty(int row)
 {
-    if (row > announcedRows) {
-        return; // the insertion notice will cover it
+    RowsChanged(row, row);
+}
+
+void KitTableModel::RowsChanged(int first, int last)
+{
+    last = std::min(last, announcedRows); // the insertion notice covers the rest
+    if (first > last) {
+        return;
     }
-    dirtyFirst = dirtyFirst < 0 ? row : std::min(dirtyFirst, row);
-    dirtyLast = std::max(dirtyLast, row);
+    dirtyFirst = dirtyFirst < 0 ? first : std::min(dirtyFirst, first);
+    dirtyLast = std::max(dirtyLast, last);
 }
 
 void KitTableModel::Sync()
@@ -103,10 +94,9 @@ void KitTableModel::Sync()
     }
 }
 
-void KitTableModel::RemoveStoredRows(int first, int count)
+void KitTableModel::RemoveRows(int first, int count)
 {
-    const auto width = static_cast<ptrdiff_t>(columns.size());
-    cells.erase(cells.begin() + (first - 1) * width, cells.begin() + (first - 1 + count) * width);
+    StoreRowsRemoved(first, count);
     const auto marks = selected.begin() + (first - 1);
     selectedCount -= static_cast<int>(std::count(marks, marks + count, 1));
     selected.erase(marks, marks + count);
@@ -120,7 +110,7 @@ void KitTableModel::DeleteRow(int row)
     }
     Sync();
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
-    RemoveStoredRows(row, 1);
+    RemoveRows(row, 1);
     announcedRows = storedRows;
     endRemoveRows();
 }
@@ -128,7 +118,7 @@ void KitTableModel::DeleteRow(int row)
 void KitTableModel::DeleteAllRows()
 {
     beginResetModel();
-    cells.clear();
+    StoreCleared();
     selected.clear();
     storedRows = announcedRows = selectedCount = 0;
     dirtyFirst = dirtyLast = -1;
@@ -161,27 +151,16 @@ void KitTableModel::RemoveRowsByRanges(const std::vector<std::pair<int, int>> &r
         // From the bottom up, so that the numbers of the stretches still to go stay valid.
         for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
             beginRemoveRows(QModelIndex(), it->first - 1, it->first + it->second - 2);
-            RemoveStoredRows(it->first, it->second);
+            RemoveRows(it->first, it->second);
             announcedRows = storedRows;
             endRemoveRows();
         }
         return;
     }
     beginResetModel();
-    const size_t width = columns.size();
-    size_t kept = 0;
-    for (size_t row = 0; row < selected.size(); ++row) {
-        if (selected[row]) {
-            continue;
-        }
-        if (kept != row) {
-            std::move(cells.begin() + row * width, cells.begin() + (row + 1) * width, cells.begin() + kept * width);
-        }
-        ++kept;
-    }
-    cells.resize(kept * width);
-    selected.assign(kept, 0);
-    storedRows = announcedRows = static_cast<int>(kept);
+    StoreRowsKept(selected);
+    storedRows = announcedRows = storedRows - selectedCount;
+    selected.assign(static_cast<size_t>(storedRows), 0);
     selectedCount = 0;
     dirtyFirst = dirtyLast = -1;
     endResetModel();
@@ -201,21 +180,7 @@ bool KitTableModel::ReorderRows(const std::vector<std::size_t> &order)
         seen[from] = 1;
     }
     beginResetModel();
-    // In place, cycle by cycle, swapping whole rows: no second table is allocated, and no copy of a cell is left
-    // behind in freed memory.
-    const std::size_t width = columns.size();
-    std::vector<char> placed(rows, 0);
-    for (std::size_t start = 0; start < rows; ++start) {
-        std::size_t at = start;
-        while (!placed[at] && order[at] != start) {
-            std::swap_ranges(cells.begin() + static_cast<ptrdiff_t>(at * width),
-                             cells.begin() + static_cast<ptrdiff_t>((at + 1) * width),
-                             cells.begin() + static_cast<ptrdiff_t>(order[at] * width));
-            placed[at] = 1;
-            at = order[at];
-        }
-        placed[at] = 1;
-    }
+    StoreReordered(order);
     selected.assign(rows, 0);
     selectedCount = 0;
     announcedRows = storedRows;
@@ -272,7 +237,7 @@ QVariant KitTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return FromGbk(Cell(row, column));
+        return FromGbk(StoredText(row, column));
     case Qt::TextAlignmentRole:
         return ColumnKindOf(column) == LinkColumn ? QVariant(Qt::AlignCenter)
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-// The cells of a kit table: GBK texts in rows and columns, a title per column and a selection mark per row.
-// Rows and columns are numbered from 1 in this class's own routines; the Qt overrides use Qt's 0-based indexes.
+// The rows of a kit table: columns with a title and a kind, rows of GBK texts and a selection mark per row. This
+// class keeps the columns, the marks and what the views have been told; a subclass keeps the texts (KitGridModel a
+// plain grid of them, the program its own rows). Rows and columns are numbered from 1 in this class's own routines;
+// the Qt overrides use Qt's 0-based indexes.
 //
 // Appending rows and writing cells only touch the store. Views learn of new rows and changed cells at the
 // next Sync(), which KitTable runs once per turn of the event loop: a load of many rows then costs one
@@ -36,7 +37,7 @@ public:
     int AppendRow(); // a row of empty cells, announced at the next Sync(); returns its number
 
     // Row 0 is the title row. Reads outside the table give ""; writes outside it are ignored.
-    const std::string &CellText(int row, int column) const;
+    std::string CellText(int row, int column) const;
     void SetCellText(int row, int column, std::string gbk);
 
     void DeleteRow(int row);
@@ -61,6 +62,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+protected:
+    bool IsRow(int row) const { return row >= 1 && row <= storedRows; }
+    bool IsColumn(int column) const { return column >= 1 && column <= ColumnCount(); }
+
+    // The store's side of the routines above, for a row and column that exist. Rows count from 1.
+    virtual std::string StoredText(int row, int column) const = 0;
+    virtual void StoreText(int row, int column, std::string gbk) = 0;
+    virtual void StoreColumnAdded() = 0; // the column count has just grown by one
+    virtual void StoreRowsAppended(int count) = 0;
+    virtual void StoreRowsRemoved(int first, int count) = 0;
+    // Removes every row whose mark is set, in one pass; marks has one entry per row.
+    virtual void StoreRowsKept(const std::vector<char> &removed) = 0;
+    virtual void StoreCleared() = 0;
+    virtual void StoreReordered(const std::vector<std::size_t> &order) = 0;
+
+    // For a subclass that appends rows of its own: count rows were added to the store.
+    void RowsAppended(int count);
+    // For a subclass that changes texts of its own: the views repaint rows first..last at the next Sync.
+    void RowsChanged(int first, int last);
+
 private:
     struct Column
     {
@@ -68,18 +89,11 @@ private:
         int kind;
     };
 
-    bool IsRow(int row) const { return row >= 1 && row <= storedRows; }
-    bool IsColumn(int column) const { return column >= 1 && column <= ColumnCount(); }
-    std::string &Cell(int row, int column);
-    const std::string &Cell(int row, int column) const;
     void MarkDirty(int row);
-    void RemoveStoredRows(int first, int count); // 1-based first row; the store only
+    void RemoveRows(int first, int count); // 1-based first row; the store and the marks only
     void RemoveRowsByRanges(const std::vector<std::pair<int, int>> &ranges);
 
     std::vector<Column> columns;
-    // Row-major, one stretch of ColumnCount() cells per row. A deque grows block by block: no copy of the whole
-    // table, and no second copy held at once, while a large load grows it.
-    std::deque<std::string> cells;
     std::vector<char> selected; // one mark per row
     int storedRows = 0;
     int announcedRows = 0;
