@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 #include "core/CategorySort.h"
+#include "records/RecordsModel.h"
 #include "text/Encoding.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,29 @@ void BM_MoveRowBytesFloor(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_MoveRowBytesFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The records table's own sort, as the sort command runs it on the table's rows: the classes of the categories,
+// the checks, the order, and the new order of the rows. The entries stay where they are; only the order in which
+// the table shows them changes.
+void BM_SortRecordsTable(benchmark::State &state)
+{
+    RecordsModel records;
+    records.AppendRows(BenchRows(static_cast<int>(state.range(0)),
+                                 {"网络游戏", "QQ", "qq邮箱", "腾讯", "张三", "爱奇艺", "百度", "淘宝", "银行卡",
+                                  "Steam", "github", "微博", "优酷", "工作", "（旧）", "欧洲", "邮箱"}));
+    bool descending = false;
+    for (auto _ : state) {
+        const std::vector<CategoryClass> classes = records.CategoryClasses();
+        if (CheckSortableClasses(classes).refusal != SortRefusal::none ||
+            !records.ReorderRows(CategorySortOrderOfClasses(classes, descending))) {
+            state.SkipWithError("the sort was refused");
+            break;
+        }
+        descending = !descending;
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortRecordsTable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

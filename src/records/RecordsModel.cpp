@@ -46,9 +46,11 @@ void RecordsModel::AppendRows(std::vector<RecordRow> rows)
 void RecordsModel::StoreEntries(std::vector<RecordRow> &&rows)
 {
     store.reserve(store.size() + rows.size());
+    classes.reserve(classes.size() + rows.size());
     view.reserve(view.size() + rows.size());
     for (RecordRow &row : rows) {
         view.push_back(static_cast<std::uint32_t>(store.size()));
+        classes.push_back(CategoryClassOf(row.texts[categoryText]));
         store.push_back(std::move(row));
     }
     WipeRows(rows); // what a move leaves behind of a short text
@@ -83,17 +85,11 @@ void RecordsModel::SetPasswordsHidden(bool hide)
 
 std::vector<CategoryClass> RecordsModel::CategoryClasses() const
 {
-    // The entries are read in the order they lie in memory, and only the small list of their classes in the order
-    // they are shown: after a sort the two differ, and a large table does not fit in the caches.
-    std::vector<CategoryClass> ofEntries(store.size());
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        ofEntries[i] = CategoryClassOf(store[i].texts[categoryText]);
-    }
-    std::vector<CategoryClass> classes(view.size());
+    std::vector<CategoryClass> shown(view.size());
     for (std::size_t r = 0; r < view.size(); ++r) {
-        classes[r] = ofEntries[view[r]];
+        shown[r] = classes[view[r]];
     }
-    return classes;
+    return shown;
 }
 
 std::string RecordsModel::StoredText(int row, int column) const
@@ -129,6 +125,9 @@ void RecordsModel::StoreText(int row, int column, std::string gbk)
     }
     WipeText(*target);
     *target = std::move(gbk);
+    if (text == categoryText) {
+        classes[index] = CategoryClassOf(*target);
+    }
 }
 
 void RecordsModel::StoreRowsAppended(int count)
@@ -151,7 +150,9 @@ void RecordsModel::StoreRowsKept(const std::vector<char> &removed)
 void RecordsModel::Compact(const std::vector<char> &removed)
 {
     std::vector<RecordRow> kept;
+    std::vector<CategoryClass> keptClasses;
     kept.reserve(view.size());
+    keptClasses.reserve(view.size());
     Edits keptLinks;
     Edits keptMasks;
     for (std::size_t r = 0; r < view.size(); ++r) {
@@ -161,10 +162,12 @@ void RecordsModel::Compact(const std::vector<char> &removed)
         const auto index = static_cast<std::uint32_t>(kept.size());
         MoveEdit(linkEdits, view[r], keptLinks, index);
         MoveEdit(maskEdits, view[r], keptMasks, index);
+        keptClasses.push_back(classes[view[r]]);
         kept.push_back(std::move(store[view[r]]));
     }
     StoreCleared();
     store = std::move(kept);
+    classes = std::move(keptClasses);
     linkEdits = std::move(keptLinks);
     maskEdits = std::move(keptMasks);
     view.resize(store.size());
@@ -176,6 +179,7 @@ void RecordsModel::Compact(const std::vector<char> &removed)
 void RecordsModel::StoreCleared()
 {
     WipeRows(store);
+    classes.clear();
     view.clear();
     for (Edits *edits : {&numberEdits, &linkEdits, &maskEdits}) {
         WipeEdits(*edits);

@@ -64,6 +64,9 @@ private:
     static void WipeEdits(Edits &edits);
 
     std::vector<RecordRow> store;
+    // The category class of each entry in store, kept up to date as categories are written: the sort then reads
+    // one byte per row instead of every entry, which in a large table lie beyond the caches.
+    std::vector<CategoryClass> classes;
     std::vector<std::uint32_t> view; // view[r - 1]: the place in store of the entry shown in row r
     bool hidden = false;
     // Texts written into cells that show no entry text, by place in store: a row's number (until the rows are

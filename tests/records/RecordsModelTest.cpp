@@ -155,6 +155,9 @@ TEST_F(RecordsModelTest, CategoryClassesFollowTheShownOrder)
     EXPECT_EQ(records->CategoryClasses(), (std::vector<CategoryClass>{1, emptyCategory, digitCategory}));
     ASSERT_TRUE(table->ReorderRows({2, 0, 1}));
     EXPECT_EQ(records->CategoryClasses(), (std::vector<CategoryClass>{digitCategory, 1, emptyCategory}));
+    table->SetCellText(3, firstFieldColumn + categoryText, "z");
+    table->DeleteRow(1);
+    EXPECT_EQ(records->CategoryClasses(), (std::vector<CategoryClass>{1, 25}));
 }
 
 } // namespace
