@@ -34,8 +34,11 @@ struct AppState
     std::string noticePageUrl;
     std::string counterPageUrl;
 
-    // Sign-in. passwordPrefix holds the first four bytes of the last sign-in password; only its first three are
-    // ever used.
+    // The signed-in user: written by the sign-in, a registration and a change of password, read by every routine
+    // of the records file (Paths.h: RecordsKey, RecordsDatabasePath). It lives here, not in a window, because three
+    // windows share it: the sign-in window makes it, the main window reads and writes the records with it, and the
+    // settings window's change of password replaces the key material while the main window stays open.
+    // passwordPrefix holds the first four bytes of the password; only its first three are ever used.
     std::string signedInAccount;
     std::string passwordPrefix;
     std::string accountsKey;

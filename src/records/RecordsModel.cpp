@@ -45,9 +45,6 @@ void RecordsModel::AppendRows(std::vector<RecordRow> rows)
 
 void RecordsModel::StoreEntries(std::vector<RecordRow> &&rows)
 {
-    store.reserve(store.size() + rows.size());
-    classes.reserve(classes.size() + rows.size());
-    view.reserve(view.size() + rows.size());
     for (RecordRow &row : rows) {
         view.push_back(static_cast<std::uint32_t>(store.size()));
         classes.push_back(CategoryClassOf(row.texts[categoryText]));
@@ -149,9 +146,8 @@ void RecordsModel::StoreRowsKept(const std::vector<char> &removed)
 
 void RecordsModel::Compact(const std::vector<char> &removed)
 {
-    std::vector<RecordRow> kept;
+    std::deque<RecordRow> kept;
     std::vector<CategoryClass> keptClasses;
-    kept.reserve(view.size());
     keptClasses.reserve(view.size());
     Edits keptLinks;
     Edits keptMasks;
@@ -178,7 +174,12 @@ void RecordsModel::Compact(const std::vector<char> &removed)
 
 void RecordsModel::StoreCleared()
 {
-    WipeRows(store);
+    for (RecordRow &entry : store) {
+        for (std::string &text : entry.texts) {
+            WipeText(text);
+        }
+    }
+    store.clear();
     classes.clear();
     view.clear();
     for (Edits *edits : {&numberEdits, &linkEdits, &maskEdits}) {

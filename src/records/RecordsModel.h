@@ -5,6 +5,7 @@
 #include "platform/kit/KitTableModel.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,7 +64,9 @@ private:
     static void MoveEdit(Edits &from, std::uint32_t fromIndex, Edits &to, std::uint32_t toIndex);
     static void WipeEdits(Edits &edits);
 
-    std::vector<RecordRow> store;
+    // A deque grows block by block: a growing table is never moved, so no copy of an entry is left behind in
+    // memory given back.
+    std::deque<RecordRow> store;
     // The category class of each entry in store, kept up to date as categories are written: the sort then reads
     // one byte per row instead of every entry, which in a large table lie beyond the caches.
     std::vector<CategoryClass> classes;
