@@ -2,7 +2,6 @@
 
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
-#include "core/Navigator.h"
 #include "core/Paths.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
@@ -44,8 +43,8 @@ bool UsableAsFileName(const std::string &account)
 
 } // namespace
 
-NewAccountWindow::NewAccountWindow(AppState &state, Navigator &navigator)
-    : KitWindow(Gbk("新建用户"), 357, 166), state(state), navigator(navigator),
+NewAccountWindow::NewAccountWindow(AppState &state)
+    : KitWindow(Gbk("新建用户"), 357, 166), state(state),
       accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("新账户："), QRect(39, 50, 56, 32))),
       passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(44, 80, 56, 32))),
       confirmationLabel(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("确认密码："), QRect(25, 112, 72, 32))),
@@ -141,7 +140,7 @@ void NewAccountWindow::RegisterAccount()
     if (!self) {
         return;
     }
-    navigator.OfferAccountForSignIn(account);
+    emit registered(account);
     deleteLater();
 }
 

@@ -6,7 +6,6 @@
 
 struct AppState;
 struct RegistrationResult;
-class Navigator;
 class KitButton;
 class KitEditBox;
 class KitLabel;
@@ -17,7 +16,7 @@ class NewAccountWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    NewAccountWindow(AppState &state, Navigator &navigator);
+    explicit NewAccountWindow(AppState &state);
 
     void Create();
     void Register();
@@ -26,6 +25,10 @@ public:
     // against existing accounts is not among them: it needs the accounts database.
     static std::string RefusalOf(const std::string &account, const std::string &password,
                                  const std::string &confirmation);
+
+signals:
+    // An account was added; the sign-in window takes its name into its account box.
+    void registered(const std::string &account);
 
 private slots:
     void OnKeyDown(int keyCode);
@@ -38,7 +41,6 @@ private:
     void Refuse(const std::string &message);
 
     AppState &state;
-    Navigator &navigator;
     bool registering = false; // a registration runs; a second Enter or click meanwhile is ignored
     KitLabel *accountLabel;
     KitLabel *passwordLabel;

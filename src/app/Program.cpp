@@ -9,14 +9,21 @@
 #include "settings/HelpWindow.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SplashWindow.h"
-#include "settings/UpdateCheckRunner.h"
 #include "settings/UpdateNoticeWindow.h"
 
 #include <QWidget>
 
 Program::Program(AppState &state, std::function<void()> lastWindowGone)
-    : state(state), loader(std::move(lastWindowGone))
+    : state(state), loader(std::move(lastWindowGone)), webPages(state, *this, loader)
 {
+    state.webPages = &webPages;
+}
+
+Program::~Program()
+{
+    if (state.webPages == &webPages) {
+        state.webPages = nullptr;
+    }
 }
 
 void Program::Start()
@@ -43,7 +50,9 @@ void Program::Load(WindowId id)
         break;
     case WindowId::NewAccount:
         LoadWindow<NewAccountWindow>(id, [this] {
-            auto *window = new NewAccountWindow(state, *this);
+            auto *window = new NewAccountWindow(state);
+            QObject::connect(window, &NewAccountWindow::registered, &context,
+                             [this](const std::string &account) { OnAccountRegistered(account); });
             QObject::connect(window, &QObject::destroyed, &context, [this] { OnNewAccountWindowGone(); });
             return window;
         });
@@ -51,6 +60,9 @@ void Program::Load(WindowId id)
     case WindowId::Main:
         LoadWindow<MainWindow>(id, [this] {
             auto *window = new MainWindow(state, *this);
+            QObject::connect(
+                window, &MainWindow::visitCountsShown, &context,
+                [this](const std::string &total, const std::string &today) { OnVisitCountsShown(total, today); });
             QObject::connect(window, &QObject::destroyed, &context, [this] { OnMainWindowGone(); });
             return window;
         });
@@ -125,14 +137,14 @@ bool Program::IsShown(WindowId id) const
     return window && window->isVisible();
 }
 
-void Program::OfferVisitCounts(const std::string &total, const std::string &today)
+void Program::OnVisitCountsShown(const std::string &total, const std::string &today)
 {
     if (auto *settings = loader.Find<SettingsWindow>(WindowId::Settings)) {
         settings->SetVisitCounts(total, today);
     }
 }
 
-void Program::OfferAccountForSignIn(const std::string &account)
+void Program::OnAccountRegistered(const std::string &account)
 {
     if (auto *signIn = loader.Find<SignInWindow>(WindowId::SignIn)) {
         signIn->SetAccountText(account);
@@ -163,18 +175,4 @@ void Program::OnMainWindowGone()
     if (QWidget *signIn = Window(WindowId::SignIn); signIn && !signIn->isVisible()) {
         signIn->deleteLater();
     }
-}
-
-void Program::ShowUpdateNotes(const std::string &notes)
-{
-    if (auto *notice = loader.Find<UpdateNoticeWindow>(WindowId::UpdateNotice)) {
-        notice->SetNotes(notes);
-        notice->SetAlwaysOnTop(true);
-        notice->show();
-    }
-}
-
-void Program::CheckForUpdate(bool manual)
-{
-    RunUpdateCheck(state, *this, manual ? UpdateCheckMode::Manual : UpdateCheckMode::Automatic, Window(WindowId::Main));
 }

@@ -46,4 +46,7 @@ struct AppState
     // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them
     // as the last search left them.
     SearchState search;
+
+    // The program's web pages (connection test, visit counter, update check), made by app's Program.
+    class WebPages *webPages = nullptr;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 // The program's windows as other windows name them.
 enum class WindowId {
     SignIn,
@@ -34,13 +32,4 @@ public:
     virtual bool IsLoaded(WindowId id) const = 0;
     // Loaded and visible.
     virtual bool IsShown(WindowId id) const = 0;
-
-    // A registration puts the new account's name into the sign-in window's account box.
-    virtual void OfferAccountForSignIn(const std::string &account) = 0;
-    // The main window's creation copies its two visit-count captions into the settings window.
-    virtual void OfferVisitCounts(const std::string &total, const std::string &today) = 0;
-    // The update check puts the notes into the loaded notice window and shows it on top of other windows.
-    virtual void ShowUpdateNotes(const std::string &notes) = 0;
-    // Runs an update check (the main window's automatic one); it reads the network while the windows keep working.
-    virtual void CheckForUpdate(bool manual) = 0;
 };

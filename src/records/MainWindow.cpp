@@ -8,6 +8,7 @@
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "core/UpdateCheck.h"
+#include "core/WebPages.h"
 #include "platform/input/HotKeyFacility.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/kit/KitButton.h"
@@ -18,7 +19,6 @@
 #include "platform/kit/KitMessageBox.h"
 #include "platform/kit/KitPopupMenu.h"
 #include "platform/kit/KitTable.h"
-#include "platform/net/WorkerWait.h"
 #include "platform/system/SystemServices.h"
 #include "platform/system/Waits.h"
 #include "records/CellEditor.h"
@@ -133,7 +133,7 @@ void MainWindow::Create()
         return;
     }
     RegisterArrowHotKeys();
-    navigator.OfferVisitCounts(totalVisitsLabel->Caption(), todayVisitsLabel->Caption());
+    emit visitCountsShown(totalVisitsLabel->Caption(), todayVisitsLabel->Caption());
     RegisterAutoFillHotKey();
     navigator.Destroy(WindowId::SignIn);
 }
@@ -209,17 +209,17 @@ void MainWindow::DockAtScreenEdge()
 void MainWindow::ReadNetworkAtStart()
 {
     QPointer<MainWindow> self(this);
-    if (!state.web || !CheckConnectionProcessingEvents(*state.web, state.noticePageUrl) || !self || leaving) {
+    WebPages *pages = state.webPages;
+    if (!pages || !pages->Connected() || !self || leaving) {
         return;
     }
-    const auto page = ReadPageProcessingEvents(*state.web, state.counterPageUrl);
+    const VisitCounts counts = pages->ReadVisitCounts();
     if (!self || leaving) {
         return;
     }
-    const VisitCounts counts = VisitCountsOf(page.value_or(std::string()));
     todayVisitsLabel->SetCaption(counts.today);
     totalVisitsLabel->SetCaption(counts.total);
-    navigator.CheckForUpdate(false);
+    pages->CheckForUpdate(UpdateCheckMode::Automatic, WindowId::Main);
 }
 
 void MainWindow::BuildRowMenus()

@@ -47,6 +47,10 @@ public:
     // Ctrl+Q: fills the current row's account and password into the program that has the keyboard focus.
     void OnAutoFillHotKey();
 
+signals:
+    // The creation has shown the two visit counts (empty without a connection); the settings window shows them too.
+    void visitCountsShown(const std::string &total, const std::string &today);
+
 protected:
     bool CanClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

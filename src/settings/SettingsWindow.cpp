@@ -4,6 +4,7 @@
 #include "core/Navigator.h"
 #include "core/Settings.h"
 #include "core/StartAtLogin.h"
+#include "core/WebPages.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
@@ -12,7 +13,6 @@
 #include "platform/kit/KitMessageBox.h"
 #include "settings/PasswordGroup.h"
 #include "settings/SettingsResources.h"
-#include "settings/UpdateCheckRunner.h"
 #include "text/Encoding.h"
 
 #include <QPointer>
@@ -193,5 +193,7 @@ void SettingsWindow::OnManualUpdateCheckClicked()
         return;
     }
     SetAlwaysOnTop(false);
-    RunUpdateCheck(state, navigator, UpdateCheckMode::Manual, this);
+    if (state.webPages) {
+        state.webPages->CheckForUpdate(UpdateCheckMode::Manual, WindowId::Settings);
+    }
 }

@@ -136,7 +136,7 @@ TEST_F(TextsFit, EveryCaptionAndLabelOfEveryWindowFitsItsBox)
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
     // Counts as long as a busy counter gives them.
-    program->OfferVisitCounts(Gbk("1234567次"), Gbk("12345次"));
+    emit Main()->visitCountsShown(Gbk("1234567次"), Gbk("12345次"));
     Find<KitLabel>(Main(), "标签EX使用次数总")->SetCaption(Gbk("1234567次"));
     Find<KitLabel>(Main(), "标签EX今日使用次数")->SetCaption(Gbk("12345次"));
     for (WindowId id : {WindowId::Main, WindowId::Settings, WindowId::SearchStrip, WindowId::Splash}) {

@@ -23,7 +23,7 @@ const std::map<std::string, std::set<std::string>> &AllowedIncludes()
         {"platform/net", {"text"}},
         {"core", {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/input"}},
         {"settings", {"text", "platform/kit", "platform/system", "platform/net", "core"}},
-        {"records", {"text", "platform/kit", "platform/system", "platform/input", "platform/net", "core"}},
+        {"records", {"text", "platform/kit", "platform/system", "platform/input", "core"}},
         {"accounts", {"text", "platform/kit", "platform/system", "core"}},
         {"app",
          {"text", "platform/system", "platform/profile", "platform/recorddb", "platform/kit", "platform/input",

@@ -232,7 +232,8 @@ TEST_F(SettingsWindowTest, HidingKeepsThePageAndTheTypedText)
 TEST_F(SettingsWindowTest, TheUpdatePageButtons)
 {
     SignIn();
-    program->OfferVisitCounts(Gbk("1234次"), Gbk("5次"));
+    // What the main window's creation tells once it has read the counts.
+    emit Main()->visitCountsShown(Gbk("1234次"), Gbk("5次"));
     EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX使用次数总")->Caption(), Gbk("1234次"));
     EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX今日使用次数")->Caption(), Gbk("5次"));
     Main()->CaptionButton(3)->click();
