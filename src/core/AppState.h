@@ -11,6 +11,7 @@ class HotKeyRegistry;
 class KeyPresser;
 class SystemServices;
 class WebClient;
+class WebPages;
 
 // The program-wide values, grouped by the part of the program that writes them. Made by the program entry (or a
 // test, on a temporary folder) and passed to every window. It holds values only: paths, keys and window loading
@@ -24,6 +25,8 @@ struct AppState
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     SystemServices *services = nullptr;
     WebClient *web = nullptr;
+    // The program's web pages on that client: the connection test, the visit counter and the update check.
+    WebPages *webPages = nullptr;
     // The desktop's global hot keys, its simulated key presses, and the program's own list of hot keys on them.
     GlobalHotKeys *hotKeys = nullptr;
     KeyPresser *keys = nullptr;
@@ -46,7 +49,4 @@ struct AppState
     // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them
     // as the last search left them.
     SearchState search;
-
-    // The program's web pages (connection test, visit counter, update check), made by app's Program.
-    class WebPages *webPages = nullptr;
 };

@@ -14,7 +14,7 @@ enum class WindowId {
 };
 
 // How a window loads, shows, hides and destroys another window without knowing its class. The program entry
-// implements it; tests implement it too.
+// implements it.
 //
 // Load makes a window that is not loaded (windows that show at once show) and runs its creation handler; a window
 // that is loaded already is only restored and activated. Destroy takes effect once the running handlers have
