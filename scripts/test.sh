@@ -2,8 +2,18 @@
 # The whole check, as CI runs it: installs what is missing, checks the formatting, builds with GCC (warnings as
 # errors, release hardening, tools) and runs every test, runs each benchmark once on its smallest size, then builds
 # again with Clang and the sanitizers, runs every test again there and gives each fuzz target a short pass.
+# With --quick it stops after the GCC build's tests: the loop to run while changing the code.
 # VODIVIV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
+quick=false
+case "$*" in
+"") ;;
+--quick) quick=true ;;
+*)
+    echo "usage: bash scripts/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 source scripts/sanitizer-build.sh
@@ -63,6 +73,11 @@ cmake --build build -j "$jobs"
 
 Step "tests (GCC build)"
 RunTests build
+
+if $quick; then
+    Step "quick checks passed (the full run adds the benchmarks, the sanitizer build and fuzzing)"
+    exit 0
+fi
 
 Step "benchmarks, smallest size once"
 SmokeBenchmarks build

@@ -17,10 +17,12 @@ namespace {
 
 // The start checks that DL.edb opens with the key made from the settings file, which costs a key derivation: the
 // sign-in window is on the screen before it, nothing that needs DL.edb runs before its answer, and its key serves
-// the sign-in.
+// the sign-in. These tests are about that derivation, so it costs here what it costs in the program.
 class StartCheck : public AppFixture
 {
 protected:
+    StartCheck() : AppFixture(KeyCost::real) {}
+
     // A folder with the account "alice" / "secret1"; no window loaded and no key cached, as before a new start.
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/ProgramEntry.h"
+#include "core/AccountsDatabase.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
 #include "platform/profile/Profile.h"
@@ -13,9 +14,14 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <sodium.h>
 
 void AppFixture::SetUp()
 {
+    if (keyCost == KeyCost::cheap) {
+        RecordDb::SetKdfLimitsForTesting(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        SetSignInHashLimitsForTesting(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+    }
     KitTestSeam::Enable();
     state = std::make_unique<AppState>();
     state->programFolder = folder.Path();
@@ -47,6 +53,10 @@ void AppFixture::TearDown()
     RecordDb::CloseAll();
     SetSystemMessageSink(nullptr);
     KitTestSeam::Disable();
+    if (keyCost == KeyCost::cheap) {
+        RecordDb::SetKdfLimitsForTesting(3, 64U << 20);
+        SetSignInHashLimitsForTesting(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    }
 }
 
 void AppFixture::Start()

@@ -16,11 +16,17 @@
 #include <memory>
 #include <string>
 
+// The Argon2id settings of the keys and sign-in hashes a window test makes: the lowest libsodium allows, so that
+// a test's many derivations take microseconds, or the program's own, for the tests about the derivation itself.
+enum class KeyCost { cheap, real };
+
 // A fresh program-wide state on a temporary folder, with recorded services, hot keys and key presses, scripted
 // message boxes, recorded system messages and a fixed clock (2026-12-14 05:10:59).
 class AppFixture : public ::testing::Test
 {
 protected:
+    explicit AppFixture(KeyCost keyCost = KeyCost::cheap) : keyCost(keyCost) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -61,4 +67,7 @@ protected:
     std::unique_ptr<Program> program;
     int quitCalls = 0;
     std::vector<std::string> systemMessages;
+
+private:
+    const KeyCost keyCost;
 };

@@ -6,11 +6,12 @@
 #include <QDir>
 #include <QWidget>
 
-// Window pictures for a person to look at go next to the test program, in settings-grabs/.
+// Window pictures for a person to look at go next to the test program (in the build folder, wherever the test is
+// started from), in settings-grabs/.
 inline bool SaveGrab(QWidget &window, const QString &name)
 {
-    QDir folder(QDir::current().filePath(QStringLiteral("settings-grabs")));
-    if (!folder.exists() && !QDir::current().mkpath(folder.path())) {
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/settings-grabs"));
+    if (!folder.mkpath(QStringLiteral("."))) {
         return false;
     }
     return window.grab().save(folder.filePath(name + QStringLiteral(".png")));
