@@ -46,15 +46,20 @@ bool UsableAsFileName(const std::string &account)
 
 NewAccountWindow::NewAccountWindow(AppState &state, Navigator &navigator)
     : KitWindow(Gbk("新建用户"), 357, 166), state(state), navigator(navigator),
-      accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("新账户："), QRect(39, 50, 56, 32))),
-      passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(44, 80, 56, 32))),
-      confirmationLabel(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("确认密码："), QRect(25, 112, 72, 32))),
-      hintLabel(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("提示：密码最少6位数，区分大小写"),
-                             QRect(248, 56, 80, 48))),
-      accountBox(new KitEditBox(this, QStringLiteral("编辑框EX1_新账户"), QRect(89, 51, 144, 30))),
-      passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(89, 81, 144, 30))),
-      confirmationBox(new KitEditBox(this, QStringLiteral("编辑框EX3_确认密码"), QRect(89, 112, 144, 30))),
-      registerButton(new KitButton(this, QStringLiteral("按钮EX1_确认注册"), Gbk("确认注册"), QRect(256, 110, 72, 32)))
+      accountLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::accountLabel), Gbk("新账户："),
+                                QRect(39, 50, 56, 32))),
+      passwordLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::passwordLabel), Gbk("密码："),
+                                 QRect(44, 80, 56, 32))),
+      confirmationLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::confirmationLabel),
+                                     Gbk("确认密码："), QRect(25, 112, 72, 32))),
+      hintLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::hintLabel),
+                             Gbk("提示：密码最少6位数，区分大小写"), QRect(248, 56, 80, 48))),
+      accountBox(new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::accountBox), QRect(89, 51, 144, 30))),
+      passwordBox(new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::passwordBox), QRect(89, 81, 144, 30))),
+      confirmationBox(
+          new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::confirmationBox), QRect(89, 112, 144, 30))),
+      registerButton(new KitButton(this, QString::fromUtf8(NewAccountWindowNames::registerButton), Gbk("确认注册"),
+                                   QRect(256, 110, 72, 32)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     hintLabel->setWordWrap(true);

@@ -82,8 +82,8 @@ protected:
 
     MainWindow *Main() const { return qobject_cast<MainWindow *>(Window(WindowId::Main)); }
     KitTable *Table() const { return Main()->Table(); }
-    KitEditBox *CellEditorBox() { return Find<KitEditBox>(Main(), "编辑框EX1输入框"); }
-    KitCheckBox *HideBox() { return Find<KitCheckBox>(Main(), "选择框EX1显示密码"); }
+    KitEditBox *CellEditorBox() { return Find<KitEditBox>(Main(), MainWindowNames::cellEditor); }
+    KitCheckBox *HideBox() { return Find<KitCheckBox>(Main(), MainWindowNames::hidePasswordsBox); }
     KitButton *Button(const char *name) { return Find<KitButton>(Main(), name); }
 
     void Click(const char *buttonName)

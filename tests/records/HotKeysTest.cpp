@@ -4,6 +4,7 @@
 #include "platform/input/HotKeyFacility.h"
 #include "platform/input/VirtualKey.h"
 #include "records/CellEditor.h"
+#include "records/MainWindow.h"
 
 #include <QTimer>
 #include <array>
@@ -143,7 +144,7 @@ TEST_F(HotKeysTest, ClosingGivesEveryKeyBackAndCancelKeepsThem)
 TEST_F(HotKeysTest, SignOutGivesTheKeysBackAndTheNextSignInTakesThemAgain)
 {
     SignIn();
-    QTest::mouseClick(Button("按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Button(MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     EXPECT_EQ(Main(), nullptr);
     EXPECT_TRUE(hotKeys.grabs.empty());
