@@ -9,6 +9,7 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int keyTab = 9;
 constexpr int keyEnter = 13;
 // Masked, no upper-case letters, no double-byte characters.
 constexpr int passwordInputFlags = KitEditBox::Masked | KitEditBox::NoUpper | KitEditBox::NoDoubleByte;
@@ -63,6 +63,7 @@ NewAccountWindow::NewAccountWindow(AppState &state, Navigator &navigator)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     hintLabel->setWordWrap(true);
+    SetTabCycle({accountBox, passwordBox, confirmationBox});
     for (KitEditBox *box : {accountBox, passwordBox, confirmationBox}) {
         connect(box, &KitEditBox::keyDown, this, &NewAccountWindow::OnKeyDown);
     }
@@ -187,18 +188,6 @@ void NewAccountWindow::OnKeyDown(int keyCode)
 {
     if (keyCode == keyEnter) {
         Register();
-        return;
-    }
-    if (keyCode != keyTab) {
-        return;
-    }
-    // Tab cycles account -> password -> confirmation -> account.
-    if (sender() == accountBox) {
-        passwordBox->FocusBox();
-    } else if (sender() == passwordBox) {
-        confirmationBox->FocusBox();
-    } else {
-        accountBox->FocusBox();
     }
 }
 

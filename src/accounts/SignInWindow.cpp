@@ -13,13 +13,13 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 
 #include <QPointer>
 
 namespace {
-constexpr int keyTab = 9;
 constexpr int keyEnter = 13;
 
 std::string UnreadableFileMessage(const std::string &path)
@@ -50,8 +50,10 @@ SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
     setAttribute(Qt::WA_DeleteOnClose);
     connect(signInButton, &QPushButton::clicked, this, &SignInWindow::OnSignInClicked);
     connect(newAccountButton, &QPushButton::clicked, this, &SignInWindow::OnNewAccountClicked);
-    connect(accountBox, &KitEditBox::keyDown, this, &SignInWindow::OnAccountKeyDown);
-    connect(passwordBox, &KitEditBox::keyDown, this, &SignInWindow::OnPasswordKeyDown);
+    SetTabCycle({accountBox, passwordBox});
+    for (KitEditBox *box : {accountBox, passwordBox}) {
+        connect(box, &KitEditBox::keyDown, this, &SignInWindow::OnKeyDown);
+    }
     connect(autoSignInBox, &KitCheckBox::clickedByUser, this, &SignInWindow::OnAutoSignInClicked);
 }
 
@@ -249,21 +251,10 @@ void SignInWindow::OnNewAccountClicked()
     hide();
 }
 
-void SignInWindow::OnAccountKeyDown(int keyCode)
+void SignInWindow::OnKeyDown(int keyCode)
 {
     if (keyCode == keyEnter) {
         SignIn();
-    } else if (keyCode == keyTab) {
-        passwordBox->FocusBox();
-    }
-}
-
-void SignInWindow::OnPasswordKeyDown(int keyCode)
-{
-    if (keyCode == keyEnter) {
-        SignIn();
-    } else if (keyCode == keyTab) {
-        accountBox->FocusBox();
     }
 }
 

@@ -51,8 +51,7 @@ protected:
 private slots:
     void OnSignInClicked();
     void OnNewAccountClicked();
-    void OnAccountKeyDown(int keyCode);
-    void OnPasswordKeyDown(int keyCode);
+    void OnKeyDown(int keyCode);
     void OnAutoSignInClicked();
     void OnFirstPaint();
 

@@ -6,13 +6,12 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 
 #include <QPointer>
 
 namespace {
-
-constexpr int keyTab = 9;
 
 // What the user is told for each outcome that is not a plain success; GBK.
 std::string MessageOf(PasswordChangeStatus status)
@@ -62,9 +61,8 @@ PasswordGroup::PasswordGroup(QWidget *parent, AppState &state, const QRect &geom
 {
     setObjectName(QString::fromUtf8(PasswordGroupNames::group));
     setGeometry(geometry);
-    for (KitEditBox *box : {oldBox, newBox, confirmationBox}) {
-        connect(box, &KitEditBox::keyDown, this, &PasswordGroup::OnKeyDown);
-    }
+    // Enter does nothing here: a change runs only from the button.
+    SetTabCycle({oldBox, newBox, confirmationBox});
     connect(changeButton, &QPushButton::clicked, this, &PasswordGroup::ChangePassword);
 }
 
@@ -104,19 +102,4 @@ void PasswordGroup::RunChange()
 void PasswordGroup::Tell(const std::string &title, const std::string &text)
 {
     KitMessageBox::Show(window(), title, text, {Gbk("确认")});
-}
-
-// Tab cycles old -> new -> confirmation -> old; Enter does nothing (a change runs only from the button).
-void PasswordGroup::OnKeyDown(int keyCode)
-{
-    if (keyCode != keyTab) {
-        return;
-    }
-    if (sender() == oldBox) {
-        newBox->FocusBox();
-    } else if (sender() == newBox) {
-        confirmationBox->FocusBox();
-    } else {
-        oldBox->FocusBox();
-    }
 }

@@ -32,9 +32,6 @@ public:
 
     void ChangePassword();
 
-private slots:
-    void OnKeyDown(int keyCode);
-
 private:
     void RunChange();
     void Tell(const std::string &title, const std::string &text);
