@@ -12,12 +12,12 @@
 #include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QPointer>
 
 namespace {
 
-constexpr int keyEnter = 13;
 // Masked, no upper-case letters, no double-byte characters.
 constexpr int passwordInputFlags = KitEditBox::Masked | KitEditBox::NoUpper | KitEditBox::NoDoubleByte;
 
@@ -186,7 +186,7 @@ void NewAccountWindow::Refuse(const std::string &message)
 
 void NewAccountWindow::OnKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         Register();
     }
 }

@@ -16,11 +16,11 @@
 #include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QPointer>
 
 namespace {
-constexpr int keyEnter = 13;
 
 std::string UnreadableFileMessage(const std::string &path)
 {
@@ -253,7 +253,7 @@ void SignInWindow::OnNewAccountClicked()
 
 void SignInWindow::OnKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         SignIn();
     }
 }

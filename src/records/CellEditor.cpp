@@ -12,15 +12,13 @@
 #include "platform/system/SystemServices.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QCursor>
 #include <QPointer>
 #include <array>
 
 namespace {
-
-constexpr int keyEnter = 13;
-constexpr int keyEscape = 27;
 
 // The byte width of the field behind a column; 0 (no cap) for the number and link columns.
 int FieldWidthOfColumn(int column)
@@ -87,10 +85,10 @@ void CellEditor::WriteKeywordPage()
 
 void CellEditor::OnEditorKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         CommitCellEditor();
         editor->hide();
-    } else if (keyCode == keyEscape) {
+    } else if (keyCode == VirtualKey::Escape) {
         table->SetCellText(state.currentRow, state.currentColumn, state.cellTextBeforeEdit);
         editor->hide();
     }

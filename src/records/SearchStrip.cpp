@@ -12,13 +12,13 @@
 #include "records/MainWindow.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QEvent>
 #include <QTimer>
 
 namespace {
 
-constexpr int keyEnter = 13;
 constexpr int stripHeight = 140;
 // The strip's lower edge stays this far above the main window's.
 constexpr int topAboveMainBottom = 240;
@@ -206,7 +206,7 @@ void SearchStrip::OnTick()
 
 void SearchStrip::OnKeywordKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         SearchTable();
     }
 }

@@ -79,8 +79,10 @@ TEST_F(HotKeysTest, CtrlArrowsMoveTheCellEditor)
 TEST_F(HotKeysTest, CtrlQFillsTheCurrentRowsAccountAndPassword)
 {
     SignIn();
-    const std::vector<Key> sequence = {{17, true}, {86, true},  {17, false}, {86, false}, {9, true},   {9, false},
-                                       {17, true}, {17, false}, {17, true},  {86, true},  {17, false}, {86, false}};
+    using VirtualKey::Control, VirtualKey::Tab, VirtualKey::V;
+    const std::vector<Key> sequence = {{Control, true}, {V, true},    {Control, false}, {V, false},
+                                       {Tab, true},     {Tab, false}, {Control, true},  {Control, false},
+                                       {Control, true}, {V, true},    {Control, false}, {V, false}};
     struct Case
     {
         int row;

@@ -1,14 +1,9 @@
 #include "platform/kit/KitTabCycle.h"
 
 #include "platform/kit/KitEditBox.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <cstddef>
-
-namespace {
-
-constexpr int keyTab = 9;
-
-} // namespace
 
 void SetTabCycle(std::initializer_list<KitEditBox *> boxes)
 {
@@ -17,7 +12,7 @@ void SetTabCycle(std::initializer_list<KitEditBox *> boxes)
         KitEditBox *next = boxes.begin()[(i + 1) % count];
         // The next box is the connection's context: the step goes with it.
         QObject::connect(boxes.begin()[i], &KitEditBox::keyDown, next, [next](int keyCode) {
-            if (keyCode == keyTab) {
+            if (keyCode == VirtualKey::Tab) {
                 next->FocusBox();
             }
         });
