@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(X11Keys, TheProductsKeysMapToTheirKeysyms)
+TEST(X11Keys, TheProgramsKeysMapToTheirKeysyms)
 {
     struct Case
     {
