@@ -18,7 +18,7 @@ namespace RecordBench {
 
 constexpr int fieldCount = 8;
 
-// The eight text fields of an account's records with the widths the product gives them.
+// The eight text fields of an account's records with the widths the program gives them.
 inline std::vector<FieldInf> RecordFields()
 {
     const char *names[] = {"账号类别", "账号",          "密码",          "绑定手机号",

@@ -33,7 +33,7 @@ struct SearchSetup
         SetUpRecordsTable(*main->Table());
         AppendRowsToTable(*main->Table(), *main->Records(), BenchRows(rowCount, {"网络游戏"}));
         QApplication::processEvents();
-        keywordBox = strip->findChild<KitEditBox *>(QStringLiteral("编辑框EX1搜索框"));
+        keywordBox = strip->findChild<KitEditBox *>(QString::fromUtf8(SearchStripNames::keywordBox));
     }
 
     AppState state;

@@ -140,8 +140,8 @@ void BM_SignInToFilledTable(benchmark::State &bench)
         bench.PauseTiming();
         folder.program.Start();
         auto *signIn = static_cast<SignInWindow *>(folder.program.Window(WindowId::SignIn));
-        signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_账户"))->SetText("alice");
-        signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("secret1");
+        signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::accountBox))->SetText("alice");
+        signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::passwordBox))->SetText("secret1");
         bench.ResumeTiming();
         signIn->SignIn();
         auto *main = static_cast<MainWindow *>(folder.program.Window(WindowId::Main));

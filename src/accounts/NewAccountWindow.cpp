@@ -8,15 +8,15 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QPointer>
 
 namespace {
 
-constexpr int keyTab = 9;
-constexpr int keyEnter = 13;
 // Masked, no upper-case letters, no double-byte characters.
 constexpr int passwordInputFlags = KitEditBox::Masked | KitEditBox::NoUpper | KitEditBox::NoDoubleByte;
 
@@ -45,18 +45,24 @@ bool UsableAsFileName(const std::string &account)
 
 NewAccountWindow::NewAccountWindow(AppState &state)
     : KitWindow(Gbk("新建用户"), 357, 166), state(state),
-      accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("新账户："), QRect(39, 50, 56, 32))),
-      passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(44, 80, 56, 32))),
-      confirmationLabel(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("确认密码："), QRect(25, 112, 72, 32))),
-      hintLabel(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("提示：密码最少6位数，区分大小写"),
-                             QRect(248, 56, 80, 48))),
-      accountBox(new KitEditBox(this, QStringLiteral("编辑框EX1_新账户"), QRect(89, 51, 144, 30))),
-      passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(89, 81, 144, 30))),
-      confirmationBox(new KitEditBox(this, QStringLiteral("编辑框EX3_确认密码"), QRect(89, 112, 144, 30))),
-      registerButton(new KitButton(this, QStringLiteral("按钮EX1_确认注册"), Gbk("确认注册"), QRect(256, 110, 72, 32)))
+      accountLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::accountLabel), Gbk("新账户："),
+                                QRect(39, 50, 56, 32))),
+      passwordLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::passwordLabel), Gbk("密码："),
+                                 QRect(44, 80, 56, 32))),
+      confirmationLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::confirmationLabel),
+                                     Gbk("确认密码："), QRect(25, 112, 72, 32))),
+      hintLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::hintLabel),
+                             Gbk("提示：密码最少6位数，区分大小写"), QRect(248, 56, 80, 48))),
+      accountBox(new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::accountBox), QRect(89, 51, 144, 30))),
+      passwordBox(new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::passwordBox), QRect(89, 81, 144, 30))),
+      confirmationBox(
+          new KitEditBox(this, QString::fromUtf8(NewAccountWindowNames::confirmationBox), QRect(89, 112, 144, 30))),
+      registerButton(new KitButton(this, QString::fromUtf8(NewAccountWindowNames::registerButton), Gbk("确认注册"),
+                                   QRect(256, 110, 72, 32)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     hintLabel->setWordWrap(true);
+    SetTabCycle({accountBox, passwordBox, confirmationBox});
     for (KitEditBox *box : {accountBox, passwordBox, confirmationBox}) {
         connect(box, &KitEditBox::keyDown, this, &NewAccountWindow::OnKeyDown);
     }
@@ -179,20 +185,8 @@ void NewAccountWindow::Refuse(const std::string &message)
 
 void NewAccountWindow::OnKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         Register();
-        return;
-    }
-    if (keyCode != keyTab) {
-        return;
-    }
-    // Tab cycles account -> password -> confirmation -> account.
-    if (sender() == accountBox) {
-        passwordBox->FocusBox();
-    } else if (sender() == passwordBox) {
-        confirmationBox->FocusBox();
-    } else {
-        accountBox->FocusBox();
     }
 }
 

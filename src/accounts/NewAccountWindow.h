@@ -10,6 +10,18 @@ class KitButton;
 class KitEditBox;
 class KitLabel;
 
+// The object names of the new-account window's controls.
+namespace NewAccountWindowNames {
+inline constexpr char accountLabel[] = "标签EX1";
+inline constexpr char passwordLabel[] = "标签EX2";
+inline constexpr char confirmationLabel[] = "标签EX3";
+inline constexpr char hintLabel[] = "标签EX4";
+inline constexpr char accountBox[] = "编辑框EX1_新账户";
+inline constexpr char passwordBox[] = "编辑框EX_密码";
+inline constexpr char confirmationBox[] = "编辑框EX3_确认密码";
+inline constexpr char registerButton[] = "按钮EX1_确认注册";
+} // namespace NewAccountWindowNames
+
 // Makes a sign-in account: a name and a password typed twice. A registration creates the account's empty records
 // database and appends the account to the accounts database; it signs nobody in.
 class NewAccountWindow : public KitWindow

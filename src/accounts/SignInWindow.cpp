@@ -13,14 +13,14 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QPointer>
 
 namespace {
-constexpr int keyTab = 9;
-constexpr int keyEnter = 13;
 
 std::string UnreadableFileMessage(const std::string &path)
 {
@@ -30,22 +30,30 @@ std::string UnreadableFileMessage(const std::string &path)
 
 SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
     : KitWindow(Gbk("登录"), 350, 179), state(state), navigator(navigator),
-      accountLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("账户："), QRect(22, 48, 56, 24))),
-      passwordLabel(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("密码："), QRect(22, 88, 56, 24))),
-      accountBox(new KitEditBox(this, QStringLiteral("编辑框EX_账户"), QRect(67, 45, 168, 31))),
-      passwordBox(new KitEditBox(this, QStringLiteral("编辑框EX_密码"), QRect(67, 85, 168, 31))),
-      signInButton(new KitButton(this, QStringLiteral("按钮EX1_登录"), Gbk("登录"), QRect(257, 43, 75, 33))),
-      newAccountButton(new KitButton(this, QStringLiteral("按钮EX1_注册"), Gbk("新建用户"), QRect(257, 83, 75, 33))),
-      rememberAccountBox(new KitCheckBox(this, QStringLiteral("选择框EX1"), Gbk("保存账号"), QRect(34, 129, 103, 32))),
-      rememberPasswordBox(
-          new KitCheckBox(this, QStringLiteral("选择框EX2"), Gbk("保存密码"), QRect(137, 129, 103, 32))),
-      autoSignInBox(new KitCheckBox(this, QStringLiteral("选择框EX3"), Gbk("自动登录"), QRect(239, 129, 103, 32)))
+      accountLabel(
+          new KitLabel(this, QString::fromUtf8(SignInWindowNames::accountLabel), Gbk("账户："), QRect(22, 48, 56, 24))),
+      passwordLabel(new KitLabel(this, QString::fromUtf8(SignInWindowNames::passwordLabel), Gbk("密码："),
+                                 QRect(22, 88, 56, 24))),
+      accountBox(new KitEditBox(this, QString::fromUtf8(SignInWindowNames::accountBox), QRect(67, 45, 168, 31))),
+      passwordBox(new KitEditBox(this, QString::fromUtf8(SignInWindowNames::passwordBox), QRect(67, 85, 168, 31))),
+      signInButton(
+          new KitButton(this, QString::fromUtf8(SignInWindowNames::signInButton), Gbk("登录"), QRect(257, 43, 75, 33))),
+      newAccountButton(new KitButton(this, QString::fromUtf8(SignInWindowNames::newAccountButton), Gbk("新建用户"),
+                                     QRect(257, 83, 75, 33))),
+      rememberAccountBox(new KitCheckBox(this, QString::fromUtf8(SignInWindowNames::rememberAccountBox),
+                                         Gbk("保存账号"), QRect(34, 129, 103, 32))),
+      rememberPasswordBox(new KitCheckBox(this, QString::fromUtf8(SignInWindowNames::rememberPasswordBox),
+                                          Gbk("保存密码"), QRect(137, 129, 103, 32))),
+      autoSignInBox(new KitCheckBox(this, QString::fromUtf8(SignInWindowNames::autoSignInBox), Gbk("自动登录"),
+                                    QRect(239, 129, 103, 32)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     connect(signInButton, &QPushButton::clicked, this, &SignInWindow::OnSignInClicked);
     connect(newAccountButton, &QPushButton::clicked, this, &SignInWindow::OnNewAccountClicked);
-    connect(accountBox, &KitEditBox::keyDown, this, &SignInWindow::OnAccountKeyDown);
-    connect(passwordBox, &KitEditBox::keyDown, this, &SignInWindow::OnPasswordKeyDown);
+    SetTabCycle({accountBox, passwordBox});
+    for (KitEditBox *box : {accountBox, passwordBox}) {
+        connect(box, &KitEditBox::keyDown, this, &SignInWindow::OnKeyDown);
+    }
     connect(autoSignInBox, &KitCheckBox::clickedByUser, this, &SignInWindow::OnAutoSignInClicked);
 }
 
@@ -243,21 +251,10 @@ void SignInWindow::OnNewAccountClicked()
     hide();
 }
 
-void SignInWindow::OnAccountKeyDown(int keyCode)
+void SignInWindow::OnKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         SignIn();
-    } else if (keyCode == keyTab) {
-        passwordBox->FocusBox();
-    }
-}
-
-void SignInWindow::OnPasswordKeyDown(int keyCode)
-{
-    if (keyCode == keyEnter) {
-        SignIn();
-    } else if (keyCode == keyTab) {
-        accountBox->FocusBox();
     }
 }
 

@@ -10,6 +10,19 @@ class KitCheckBox;
 class KitEditBox;
 class KitLabel;
 
+// The object names of the sign-in window's controls.
+namespace SignInWindowNames {
+inline constexpr char accountLabel[] = "标签EX1";
+inline constexpr char passwordLabel[] = "标签EX2";
+inline constexpr char accountBox[] = "编辑框EX_账户";
+inline constexpr char passwordBox[] = "编辑框EX_密码";
+inline constexpr char signInButton[] = "按钮EX1_登录";
+inline constexpr char newAccountButton[] = "按钮EX1_注册";
+inline constexpr char rememberAccountBox[] = "选择框EX1";
+inline constexpr char rememberPasswordBox[] = "选择框EX2";
+inline constexpr char autoSignInBox[] = "选择框EX3";
+} // namespace SignInWindowNames
+
 // The program's first window: account and password, the three remember boxes, sign-in and the way to a new
 // account. Its creation runs the first-run setup and, when asked to, signs in at once. The setup's check that
 // DL.edb opens with its key costs a key derivation: it runs once the window has been drawn, and whatever needs
@@ -38,8 +51,7 @@ protected:
 private slots:
     void OnSignInClicked();
     void OnNewAccountClicked();
-    void OnAccountKeyDown(int keyCode);
-    void OnPasswordKeyDown(int keyCode);
+    void OnKeyDown(int keyCode);
     void OnAutoSignInClicked();
     void OnFirstPaint();
 

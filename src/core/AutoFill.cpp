@@ -2,9 +2,9 @@
 
 #include "core/AppState.h"
 #include "platform/input/KeyPresser.h"
-#include "platform/input/VirtualKey.h"
 #include "platform/system/SystemServices.h"
 #include "platform/system/Waits.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 // The program's own list of global hot keys, each tied to a callback. The first entry puts the registry's
-// dispatch in front of the hot keys' press handler (the run time's facility, when it registered first); the
+// dispatch in front of the hot keys' press handler (the HotKeyFacility's, when it registered first); the
 // dispatch runs the callback of a listed id and passes every other id on to the handler it replaced.
 // Release() takes every key back and puts that handler back in place; the registry can be used again after it.
 class HotKeyRegistry

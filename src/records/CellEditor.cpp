@@ -13,15 +13,13 @@
 #include "records/MainWindowState.h"
 #include "records/RecordsTable.h"
 #include "text/Encoding.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QCursor>
 #include <QPointer>
 #include <array>
 
 namespace {
-
-constexpr int keyEnter = 13;
-constexpr int keyEscape = 27;
 
 // The byte width of the field behind a column; 0 (no cap) for the number and link columns.
 int FieldWidthOfColumn(int column)
@@ -89,10 +87,10 @@ void CellEditor::WriteKeywordPage()
 
 void CellEditor::OnEditorKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         CommitCellEditor();
         editor->hide();
-    } else if (keyCode == keyEscape) {
+    } else if (keyCode == VirtualKey::Escape) {
         table->SetCellText(windowState.currentRow, windowState.currentColumn, windowState.cellTextBeforeEdit);
         editor->hide();
     }

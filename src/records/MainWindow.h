@@ -20,6 +20,28 @@ class RecordsTransfer;
 class ScreenEdgeDocking;
 class RecordsModel;
 
+// The object names of the main window's controls.
+namespace MainWindowNames {
+inline constexpr char table[] = "超级列表框EX1";
+inline constexpr char cellEditor[] = "编辑框EX1输入框";
+inline constexpr char exportButton[] = "按钮EX1导出账号密码";
+inline constexpr char importButton[] = "按钮EX1导入账号密码";
+inline constexpr char clearButton[] = "按钮EX1清除所有";
+inline constexpr char newRowButton[] = "按钮EX1新建";
+inline constexpr char readButton[] = "按钮EX1读取";
+inline constexpr char saveButton[] = "按钮EX1保存";
+inline constexpr char deleteButton[] = "按钮EX1删除该行";
+inline constexpr char sortButton[] = "按钮EX1重新排序";
+inline constexpr char hidePasswordsBox[] = "选择框EX1显示密码";
+inline constexpr char signOutButton[] = "按钮EX1注销登录";
+inline constexpr char helpButton[] = "按钮EX1帮助";
+inline constexpr char hintLabel[] = "标签EX1";
+inline constexpr char totalCaption[] = "标签EX7";
+inline constexpr char totalVisitsLabel[] = "标签EX使用次数总";
+inline constexpr char todayCaption[] = "标签EX8";
+inline constexpr char todayVisitsLabel[] = "标签EX今日使用次数";
+} // namespace MainWindowNames
+
 // The window a signed-in user works in: the records table with its command buttons, the hide-passwords box, a
 // hint line and the two visit-count lines.
 class MainWindow : public KitWindow

@@ -12,13 +12,13 @@
 #include "records/MainWindow.h"
 #include "records/RecordsModel.h"
 #include "text/Encoding.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QEvent>
 #include <QTimer>
 
 namespace {
 
-constexpr int keyEnter = 13;
 constexpr int stripHeight = 140;
 // The strip's lower edge stays this far above the main window's.
 constexpr int topAboveMainBottom = 240;
@@ -29,15 +29,20 @@ constexpr int collapsedAfterLeaveOffset = 5;
 
 SearchStrip::SearchStrip(AppState &state, Navigator &navigator, MainWindow *mainWindow)
     : KitWindow(Gbk("搜索"), openWidth, stripHeight), state(state), navigator(navigator), mainWindow(mainWindow),
-      mainObject(mainWindow),
-      tabLabel(new KitLabel(this, QStringLiteral("标签EX2查找窗口"), Gbk("点 我 搜 索"), QRect(2, 8, 16, 128))),
-      keywordCaption(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("关键字："), QRect(22, 24, 56, 32))),
-      keywordBox(new KitEditBox(this, QStringLiteral("编辑框EX1搜索框"), QRect(73, 25, 167, 32))),
-      searchButton(new KitButton(this, QStringLiteral("按钮EX1搜索"), Gbk("搜索"), QRect(252, 25, 77, 33))),
-      countLabel(new KitLabel(this, QStringLiteral("标签EX2符合总数"), Gbk("共有：0个"), QRect(17, 64, 72, 32))),
-      positionLabel(new KitLabel(this, QStringLiteral("标签EX2当前第几"), "", QRect(139, 64, 72, 32))),
-      previousButton(new KitButton(this, QStringLiteral("按钮EX1上一个"), Gbk("上一个"), QRect(150, 95, 64, 32))),
-      nextButton(new KitButton(this, QStringLiteral("按钮EX1下一个"), Gbk("下一个"), QRect(248, 95, 64, 32))),
+      mainObject(mainWindow), tabLabel(new KitLabel(this, QString::fromUtf8(SearchStripNames::tabLabel),
+                                                    Gbk("点 我 搜 索"), QRect(2, 8, 16, 128))),
+      keywordCaption(new KitLabel(this, QString::fromUtf8(SearchStripNames::keywordCaption), Gbk("关键字："),
+                                  QRect(22, 24, 56, 32))),
+      keywordBox(new KitEditBox(this, QString::fromUtf8(SearchStripNames::keywordBox), QRect(73, 25, 167, 32))),
+      searchButton(
+          new KitButton(this, QString::fromUtf8(SearchStripNames::searchButton), Gbk("搜索"), QRect(252, 25, 77, 33))),
+      countLabel(
+          new KitLabel(this, QString::fromUtf8(SearchStripNames::countLabel), Gbk("共有：0个"), QRect(17, 64, 72, 32))),
+      positionLabel(new KitLabel(this, QString::fromUtf8(SearchStripNames::positionLabel), "", QRect(139, 64, 72, 32))),
+      previousButton(new KitButton(this, QString::fromUtf8(SearchStripNames::previousButton), Gbk("上一个"),
+                                   QRect(150, 95, 64, 32))),
+      nextButton(
+          new KitButton(this, QString::fromUtf8(SearchStripNames::nextButton), Gbk("下一个"), QRect(248, 95, 64, 32))),
       ticker(new QTimer(this))
 {
     SetTitleBarShown(false);
@@ -201,7 +206,7 @@ void SearchStrip::OnTick()
 
 void SearchStrip::OnKeywordKeyDown(int keyCode)
 {
-    if (keyCode == keyEnter) {
+    if (keyCode == VirtualKey::Return) {
         SearchTable();
     }
 }

@@ -12,6 +12,18 @@ class KitEditBox;
 class KitLabel;
 class QTimer;
 
+// The object names of the search strip's controls.
+namespace SearchStripNames {
+inline constexpr char tabLabel[] = "标签EX2查找窗口";
+inline constexpr char keywordCaption[] = "标签EX1";
+inline constexpr char keywordBox[] = "编辑框EX1搜索框";
+inline constexpr char searchButton[] = "按钮EX1搜索";
+inline constexpr char countLabel[] = "标签EX2符合总数";
+inline constexpr char positionLabel[] = "标签EX2当前第几";
+inline constexpr char previousButton[] = "按钮EX1上一个";
+inline constexpr char nextButton[] = "按钮EX1下一个";
+} // namespace SearchStripNames
+
 // The search strip at the main window's right edge: collapsed to 2 pixels until the pointer enters it, then open
 // to 380 pixels over the main window with the keyword box focused. It finds the table rows that hold a keyword and
 // steps through them. It follows the main window's moves, focus and hiding, which it watches itself.

@@ -6,13 +6,12 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/kit/KitMessageBox.h"
+#include "platform/kit/KitTabCycle.h"
 #include "text/Encoding.h"
 
 #include <QPointer>
 
 namespace {
-
-constexpr int keyTab = 9;
 
 // What the user is told for each outcome that is not a plain success; GBK.
 std::string MessageOf(PasswordChangeStatus status)
@@ -47,19 +46,23 @@ std::string MessageOf(PasswordChangeStatus status)
 
 PasswordGroup::PasswordGroup(QWidget *parent, AppState &state, const QRect &geometry)
     : QGroupBox(QStringLiteral("修改密码"), parent), state(state),
-      oldCaption(new KitLabel(this, QStringLiteral("标签EX2"), Gbk("原始密码："), QRect(19, 35, 72, 24))),
-      oldBox(new KitEditBox(this, QStringLiteral("编辑框EX1原始密码"), QRect(81, 32, 152, 32))),
-      newCaption(new KitLabel(this, QStringLiteral("标签EX3"), Gbk("新密码："), QRect(25, 72, 72, 24))),
-      newBox(new KitEditBox(this, QStringLiteral("编辑框EX1新密码"), QRect(81, 71, 152, 32))),
-      confirmationCaption(new KitLabel(this, QStringLiteral("标签EX4"), Gbk("确认新密码："), QRect(5, 113, 88, 24))),
-      confirmationBox(new KitEditBox(this, QStringLiteral("编辑框EX1新密码确认"), QRect(81, 111, 152, 32))),
-      changeButton(new KitButton(this, QStringLiteral("按钮EX1"), Gbk("修改密码"), QRect(253, 33, 64, 32)))
+      oldCaption(new KitLabel(this, QString::fromUtf8(PasswordGroupNames::oldCaption), Gbk("原始密码："),
+                              QRect(19, 35, 72, 24))),
+      oldBox(new KitEditBox(this, QString::fromUtf8(PasswordGroupNames::oldBox), QRect(81, 32, 152, 32))),
+      newCaption(new KitLabel(this, QString::fromUtf8(PasswordGroupNames::newCaption), Gbk("新密码："),
+                              QRect(25, 72, 72, 24))),
+      newBox(new KitEditBox(this, QString::fromUtf8(PasswordGroupNames::newBox), QRect(81, 71, 152, 32))),
+      confirmationCaption(new KitLabel(this, QString::fromUtf8(PasswordGroupNames::confirmationCaption),
+                                       Gbk("确认新密码："), QRect(5, 113, 88, 24))),
+      confirmationBox(
+          new KitEditBox(this, QString::fromUtf8(PasswordGroupNames::confirmationBox), QRect(81, 111, 152, 32))),
+      changeButton(new KitButton(this, QString::fromUtf8(PasswordGroupNames::changeButton), Gbk("修改密码"),
+                                 QRect(253, 33, 64, 32)))
 {
-    setObjectName(QStringLiteral("分组框EX1"));
+    setObjectName(QString::fromUtf8(PasswordGroupNames::group));
     setGeometry(geometry);
-    for (KitEditBox *box : {oldBox, newBox, confirmationBox}) {
-        connect(box, &KitEditBox::keyDown, this, &PasswordGroup::OnKeyDown);
-    }
+    // Enter does nothing here: a change runs only from the button.
+    SetTabCycle({oldBox, newBox, confirmationBox});
     connect(changeButton, &QPushButton::clicked, this, &PasswordGroup::ChangePassword);
 }
 
@@ -99,19 +102,4 @@ void PasswordGroup::RunChange()
 void PasswordGroup::Tell(const std::string &title, const std::string &text)
 {
     KitMessageBox::Show(window(), title, text, {Gbk("确认")});
-}
-
-// Tab cycles old -> new -> confirmation -> old; Enter does nothing (a change runs only from the button).
-void PasswordGroup::OnKeyDown(int keyCode)
-{
-    if (keyCode != keyTab) {
-        return;
-    }
-    if (sender() == oldBox) {
-        newBox->FocusBox();
-    } else if (sender() == newBox) {
-        confirmationBox->FocusBox();
-    } else {
-        oldBox->FocusBox();
-    }
 }

@@ -7,6 +7,18 @@ class KitButton;
 class KitEditBox;
 class KitLabel;
 
+// The object names of the password group and its controls.
+namespace PasswordGroupNames {
+inline constexpr char group[] = "分组框EX1";
+inline constexpr char oldCaption[] = "标签EX2";
+inline constexpr char oldBox[] = "编辑框EX1原始密码";
+inline constexpr char newCaption[] = "标签EX3";
+inline constexpr char newBox[] = "编辑框EX1新密码";
+inline constexpr char confirmationCaption[] = "标签EX4";
+inline constexpr char confirmationBox[] = "编辑框EX1新密码确认";
+inline constexpr char changeButton[] = "按钮EX1";
+} // namespace PasswordGroupNames
+
 // The settings window's "修改密码" group: old password, new password and its confirmation, and the button that
 // changes the signed-in account's password.
 class PasswordGroup : public QGroupBox
@@ -19,9 +31,6 @@ public:
     void MaskNewPasswordBoxes();
 
     void ChangePassword();
-
-private slots:
-    void OnKeyDown(int keyCode);
 
 private:
     void RunChange();

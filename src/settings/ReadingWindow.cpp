@@ -18,13 +18,14 @@ constexpr int designTop = 50;
 
 ReadingWindow::ReadingWindow(const Design &design, QWidget *parent)
     : KitWindow(ConvertUtf8ToGbk(design.title), design.width, design.height, parent),
-      logBox(new KitEditBox(this, QStringLiteral("编辑框EX1日志"), design.box, true)), clock(new QTimer(this)),
-      grip(new QSizeGrip(this)), heightMargin(design.heightMargin), textResource(design.textResource)
+      logBox(new KitEditBox(this, QString::fromUtf8(ReadingWindowNames::logBox), design.box, true)),
+      clock(new QTimer(this)), grip(new QSizeGrip(this)), heightMargin(design.heightMargin),
+      textResource(design.textResource)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     move(designLeft, designTop);
     grip->resize(grip->sizeHint());
-    clock->setObjectName(QStringLiteral("时钟1"));
+    clock->setObjectName(QString::fromUtf8(ReadingWindowNames::clock));
     clock->setInterval(clockIntervalMs);
     connect(clock, &QTimer::timeout, this, &ReadingWindow::OnClockTick);
 }

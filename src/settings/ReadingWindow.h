@@ -9,6 +9,12 @@ class KitEditBox;
 class QSizeGrip;
 class QTimer;
 
+// The object names of a reading window's box and clock.
+namespace ReadingWindowNames {
+inline constexpr char logBox[] = "编辑框EX1日志";
+inline constexpr char clock[] = "时钟1";
+} // namespace ReadingWindowNames
+
 // A window that shows one fixed text in a read-only box. The box keeps its left and top and follows the window's
 // size through the 100 ms timer `时钟1`: width W - 20, height H - heightMargin. The user resizes the window by a
 // grip in its lower right corner, since the kit's frame has none.

@@ -25,7 +25,7 @@ std::string ReadGbkTextResource(const QString &path)
         return {};
     }
     const QByteArray utf8 = file.readAll();
-    // The files keep LF in the repository; the product's texts use CR LF.
+    // The files keep LF in the repository; the program's texts use CR LF.
     std::string gbk = ConvertUtf8ToGbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
     return TextReplaceAll(TextReplaceAll(gbk, "\r\n", "\n"), "\n", "\r\n");
 }

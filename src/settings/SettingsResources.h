@@ -9,7 +9,7 @@ class KitEditBox;
 // when asked for, so every window that reads one calls InitSettingsResources first; repeated calls cost nothing.
 void InitSettingsResources();
 
-// A UTF-8 text resource as the product's GBK text with CR LF line ends; empty when the resource is missing.
+// A UTF-8 text resource as the program's GBK text with CR LF line ends; empty when the resource is missing.
 std::string ReadGbkTextResource(const QString &path);
 
 // The kit's edit-box setting 4 of the read-only text boxes, as this program defines it: long lines wrap at the box's

@@ -31,13 +31,13 @@ QWidget *MakePage(const char *name)
 
 SettingsWindow::SettingsWindow(AppState &state, Navigator &navigator)
     : KitWindow(Gbk("设置"), 380, 278), state(state), navigator(navigator),
-      closeButton(MakeButton(this, "按钮EX3", "", QRect(345, 7, 24, 24))),
-      settingsPageButton(MakeButton(this, "按钮EX2设置", "设置", QRect(22, 37, 56, 32))),
-      aboutPageButton(MakeButton(this, "按钮EX2关于", "关于", QRect(78, 37, 56, 32))),
-      updatePageButton(MakeButton(this, "按钮EX2检查更新", "其他", QRect(134, 37, 64, 32))),
+      closeButton(MakeButton(this, SettingsWindowNames::closeButton, "", QRect(345, 7, 24, 24))),
+      settingsPageButton(MakeButton(this, SettingsWindowNames::settingsPageButton, "设置", QRect(22, 37, 56, 32))),
+      aboutPageButton(MakeButton(this, SettingsWindowNames::aboutPageButton, "关于", QRect(78, 37, 56, 32))),
+      updatePageButton(MakeButton(this, SettingsWindowNames::updatePageButton, "其他", QRect(134, 37, 64, 32))),
       pages(new QStackedWidget(this))
 {
-    pages->setObjectName(QStringLiteral("选择夹EX1"));
+    pages->setObjectName(QString::fromUtf8(SettingsWindowNames::pages));
     pages->setGeometry(8, 56, 363, 216);
     pages->addWidget(BuildSettingsPage());
     pages->addWidget(BuildAboutPage());
@@ -56,21 +56,21 @@ SettingsWindow::SettingsWindow(AppState &state, Navigator &navigator)
 
 QWidget *SettingsWindow::BuildSettingsPage()
 {
-    QWidget *page = MakePage("设置");
-    MakeLabel(page, "标签EX1", "开机启动：", QRect(13, 18, 80, 32));
-    startAtLoginBox =
-        new KitCheckBox(page, QStringLiteral("选择框EX1开机启动"), Gbk("开机自动启动"), QRect(88, 18, 104, 32));
-    searchBarBox =
-        new KitCheckBox(page, QStringLiteral("选择框EX1隐藏搜索栏"), Gbk("已开启搜索栏"), QRect(215, 17, 120, 32));
+    QWidget *page = MakePage(SettingsWindowNames::settingsPage);
+    MakeLabel(page, SettingsWindowNames::startAtLoginCaption, "开机启动：", QRect(13, 18, 80, 32));
+    startAtLoginBox = new KitCheckBox(page, QString::fromUtf8(SettingsWindowNames::startAtLoginBox),
+                                      Gbk("开机自动启动"), QRect(88, 18, 104, 32));
+    searchBarBox = new KitCheckBox(page, QString::fromUtf8(SettingsWindowNames::searchBarBox), Gbk("已开启搜索栏"),
+                                   QRect(215, 17, 120, 32));
     passwordGroup = new PasswordGroup(page, state, QRect(11, 48, 344, 152));
     return page;
 }
 
 QWidget *SettingsWindow::BuildAboutPage()
 {
-    QWidget *page = MakePage("关于");
+    QWidget *page = MakePage(SettingsWindowNames::aboutPage);
     InitSettingsResources();
-    auto *about = new KitLabel(page, QStringLiteral("标签EX5"),
+    auto *about = new KitLabel(page, QString::fromUtf8(SettingsWindowNames::aboutLabel),
                                ReadGbkTextResource(QStringLiteral(":/settings/about.txt")), QRect(9, 16, 344, 192));
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return page;
@@ -78,16 +78,17 @@ QWidget *SettingsWindow::BuildAboutPage()
 
 QWidget *SettingsWindow::BuildUpdatePage()
 {
-    QWidget *page = MakePage("检查更新");
-    MakeLabel(page, "标签EX7", "累计使用软件次数：", QRect(8, 32, 131, 32));
-    totalVisitsLabel = MakeLabel(page, "标签EX使用次数总", "", QRect(133, 38, 70, 18));
-    MakeLabel(page, "标签EX8", "今日使用次数：", QRect(36, 72, 95, 32));
-    todayVisitsLabel = MakeLabel(page, "标签EX今日使用次数", "", QRect(133, 81, 70, 14));
-    MakeLabel(page, "标签EX6", "有空可点击右边，万一更新了呢！", QRect(7, 107, 248, 40));
-    updatePromptBox =
-        new KitCheckBox(page, QStringLiteral("选择框EX1更新"), Gbk("自动提示更新"), QRect(250, 112, 109, 32));
-    changeLogButton = MakeButton(page, "按钮EX3更新日志", "更新日志", QRect(144, 145, 96, 40));
-    manualCheckButton = MakeButton(page, "按钮EX2", "手动检查更新", QRect(250, 145, 95, 40));
+    QWidget *page = MakePage(SettingsWindowNames::updatePage);
+    MakeLabel(page, SettingsWindowNames::totalVisitsCaption, "累计使用软件次数：", QRect(8, 32, 131, 32));
+    totalVisitsLabel = MakeLabel(page, SettingsWindowNames::totalVisitsLabel, "", QRect(133, 38, 70, 18));
+    MakeLabel(page, SettingsWindowNames::todayVisitsCaption, "今日使用次数：", QRect(36, 72, 95, 32));
+    todayVisitsLabel = MakeLabel(page, SettingsWindowNames::todayVisitsLabel, "", QRect(133, 81, 70, 14));
+    MakeLabel(page, SettingsWindowNames::updateHint, "有空可点击右边，万一更新了呢！", QRect(7, 107, 248, 40));
+    updatePromptBox = new KitCheckBox(page, QString::fromUtf8(SettingsWindowNames::updatePromptBox),
+                                      Gbk("自动提示更新"), QRect(250, 112, 109, 32));
+    changeLogButton = MakeButton(page, SettingsWindowNames::changeLogButton, "更新日志", QRect(144, 145, 96, 40));
+    manualCheckButton =
+        MakeButton(page, SettingsWindowNames::manualCheckButton, "手动检查更新", QRect(250, 145, 95, 40));
     return page;
 }
 

@@ -10,6 +10,30 @@ class KitLabel;
 class PasswordGroup;
 class QStackedWidget;
 
+// The object names of the settings window's pages and controls.
+namespace SettingsWindowNames {
+inline constexpr char closeButton[] = "按钮EX3";
+inline constexpr char settingsPageButton[] = "按钮EX2设置";
+inline constexpr char aboutPageButton[] = "按钮EX2关于";
+inline constexpr char updatePageButton[] = "按钮EX2检查更新";
+inline constexpr char pages[] = "选择夹EX1";
+inline constexpr char settingsPage[] = "设置";
+inline constexpr char startAtLoginCaption[] = "标签EX1";
+inline constexpr char startAtLoginBox[] = "选择框EX1开机启动";
+inline constexpr char searchBarBox[] = "选择框EX1隐藏搜索栏";
+inline constexpr char aboutPage[] = "关于";
+inline constexpr char aboutLabel[] = "标签EX5";
+inline constexpr char updatePage[] = "检查更新";
+inline constexpr char totalVisitsCaption[] = "标签EX7";
+inline constexpr char totalVisitsLabel[] = "标签EX使用次数总";
+inline constexpr char todayVisitsCaption[] = "标签EX8";
+inline constexpr char todayVisitsLabel[] = "标签EX今日使用次数";
+inline constexpr char updateHint[] = "标签EX6";
+inline constexpr char updatePromptBox[] = "选择框EX1更新";
+inline constexpr char changeLogButton[] = "按钮EX3更新日志";
+inline constexpr char manualCheckButton[] = "按钮EX2";
+} // namespace SettingsWindowNames
+
 // The settings window: three pages (the switches with the password group, the about text, and the visit counts
 // with the update prompt, the change log and the manual update check). Loaded hidden with the main window and
 // shown by its settings caption button; closing it only hides it, so the page and typed text stay.

@@ -17,7 +17,8 @@ constexpr QColor pictureBackground(22, 33, 62);
 
 SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      picture(new KitPicture(this, QStringLiteral("图片框EX1"), QRect(-3, -3, designSize, designSize)))
+      picture(
+          new KitPicture(this, QString::fromUtf8(SplashWindowNames::picture), QRect(-3, -3, designSize, designSize)))
 {
     setGeometry(designLeft, designTop, designSize, designSize);
     QPalette shade = palette();

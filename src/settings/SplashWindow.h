@@ -4,6 +4,11 @@
 
 class KitPicture;
 
+// The object name of the splash window's picture.
+namespace SplashWindowNames {
+inline constexpr char picture[] = "图片框EX1";
+} // namespace SplashWindowNames
+
 // The picture shown while the main window loads its records. Loaded hidden by the sign-in; the main window shows
 // it during its own creation and hides it again. The animation runs only while the window is visible.
 class SplashWindow : public QWidget

@@ -22,15 +22,19 @@ constexpr int heightMargin = 80;
 
 UpdateNoticeWindow::UpdateNoticeWindow(AppState &state)
     : KitWindow(std::string(), 725, 652), state(state),
-      hideButton(new KitButton(this, QStringLiteral("按钮EX3"), std::string(), QRect(697, 4, 24, 24))),
-      titleLabel(new KitLabel(this, QStringLiteral("标签EX1"), Gbk("更新啦!!!!(*＾-＾*)"), QRect(248, 24, 192, 24))),
-      shareButton(new KitButton(this, QStringLiteral("按钮EX1"), Gbk("进入网盘更新"), QRect(450, 20, 104, 32))),
-      notesBox(new KitEditBox(this, QStringLiteral("编辑框EX1日志"), QRect(boxLeft, boxTop, 700, 416), true)),
+      hideButton(new KitButton(this, QString::fromUtf8(UpdateNoticeWindowNames::hideButton), std::string(),
+                               QRect(697, 4, 24, 24))),
+      titleLabel(new KitLabel(this, QString::fromUtf8(UpdateNoticeWindowNames::titleLabel), Gbk("更新啦!!!!(*＾-＾*)"),
+                              QRect(248, 24, 192, 24))),
+      shareButton(new KitButton(this, QString::fromUtf8(UpdateNoticeWindowNames::shareButton), Gbk("进入网盘更新"),
+                                QRect(450, 20, 104, 32))),
+      notesBox(new KitEditBox(this, QString::fromUtf8(UpdateNoticeWindowNames::notesBox),
+                              QRect(boxLeft, boxTop, 700, 416), true)),
       clock(new QTimer(this))
 {
     move(50, 50);
     SetOwnCloseButton(hideButton);
-    clock->setObjectName(QStringLiteral("时钟1"));
+    clock->setObjectName(QString::fromUtf8(UpdateNoticeWindowNames::clock));
     clock->setInterval(100);
     connect(clock, &QTimer::timeout, this, &UpdateNoticeWindow::OnClockTick);
     connect(hideButton, &QPushButton::clicked, this, &UpdateNoticeWindow::OnHideClicked);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Conversions between the product's GBK byte strings and the outside world (UTF-8 files and pages, Qt's
+// Conversions between the program's GBK byte strings and the outside world (UTF-8 files and pages, Qt's
 // UTF-16). Invalid source bytes become a replacement character (U+FFFD in UTF-8 and UTF-16, "?" in GBK), and
 // so does a character that GBK cannot hold; nothing is dropped silently.
 
@@ -24,7 +24,7 @@ const std::string &GbkOfLiteral(const char *utf8Literal);
 } // namespace detail
 
 // A UTF-8 source literal as GBK bytes, converted once and cached for the life of the process. It takes string
-// literals only (a pointer does not compile): texts made at run time go through ConvertUtf8ToGbk.
+// literals only (a pointer does not compile): texts built while the program runs go through ConvertUtf8ToGbk.
 template <std::size_t N> const std::string &Gbk(const char (&utf8Literal)[N])
 {
     return detail::GbkOfLiteral(utf8Literal);

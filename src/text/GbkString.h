@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// Byte-string primitives of the product's GBK texts. Lengths and positions count bytes, positions start at 1,
+// Byte-string primitives of the program's GBK texts. Lengths and positions count bytes, positions start at 1,
 // a search that finds nothing gives -1, and a match never starts on the second byte of a double-byte
 // character (a byte of 0x80 or above starts a two-byte character).
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// A regular-expression search over a GBK subject, with the script-engine conventions the product relies on:
+// A regular-expression search over a GBK subject, with the script-engine conventions the program relies on:
 // IgnoreCase, Multiline and Global settings, 1-based match and sub-match numbers, and "" or 0 for anything that
 // is not there. The subject and pattern are decoded from GBK and matched as Unicode text by PCRE2 (Qt); match
-// texts are encoded back to GBK. The only pattern the product runs is "[0-9]", which matches the ASCII digits
+// texts are encoded back to GBK. The only pattern the program runs is "[0-9]", which matches the ASCII digits
 // and nothing else (a character range, not a Unicode digit class), so full-width and other digits never count.
 class RegexMatcher
 {

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "accounts/SignInWindow.h"
 #include "core/AccountsDatabase.h"
 #include "core/BuildConfig.h"
 #include "core/RecordsStore.h"
@@ -9,6 +10,7 @@
 #include "platform/kit/KitTable.h"
 #include "platform/recorddb/RecordDb.h"
 #include "records/MainWindow.h"
+#include "settings/PasswordGroup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,7 @@ protected:
         AppFixture::SetUp();
         Start();
         Register("alice", "secret1");
-        Find<KitCheckBox>(Window(WindowId::SignIn), "选择框EX2")->SetChecked(true);
+        Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::rememberPasswordBox)->SetChecked(true);
         SignIn("secret1");
         ASSERT_TRUE(Settings::RememberPassword(*state));
         KitTestSeam::ClearShown();
@@ -44,10 +46,10 @@ protected:
 
     void Change(const std::string &oldPassword, const std::string &newPassword, const std::string &confirmation)
     {
-        Box("编辑框EX1原始密码")->SetText(oldPassword);
-        Box("编辑框EX1新密码")->SetText(newPassword);
-        Box("编辑框EX1新密码确认")->SetText(confirmation);
-        QTest::mouseClick(Find<KitButton>(SettingsWindow(), "按钮EX1"), Qt::LeftButton);
+        Box(PasswordGroupNames::oldBox)->SetText(oldPassword);
+        Box(PasswordGroupNames::newBox)->SetText(newPassword);
+        Box(PasswordGroupNames::confirmationBox)->SetText(confirmation);
+        QTest::mouseClick(Find<KitButton>(SettingsWindow(), PasswordGroupNames::changeButton), Qt::LeftButton);
     }
 
     // The one box shown since the last check.
@@ -71,7 +73,7 @@ protected:
 
     void SignOut()
     {
-        QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+        QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
         Settle();
     }
 };
@@ -103,7 +105,7 @@ TEST_F(ChangePasswordTest, RefusalsInTheirOrder)
         EXPECT_EQ(box.buttons, std::vector<std::string>{Gbk("确认")});
         KitTestSeam::ClearShown();
         // The boxes keep what was typed.
-        EXPECT_EQ(Box("编辑框EX1新密码")->Text(), c.newPassword);
+        EXPECT_EQ(Box(PasswordGroupNames::newBox)->Text(), c.newPassword);
     }
     EXPECT_TRUE(ReadWholeFile(folder.File("DL.edb")) == accountsBefore);
     EXPECT_EQ(state->passwordPrefix, "secr");
@@ -192,15 +194,16 @@ TEST_F(ChangePasswordTest, TabCyclesTheBoxesAndEnterDoesNothing)
     SettingsWindow()->show();
     SettingsWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(SettingsWindow()));
-    const char *cycle[] = {"编辑框EX1原始密码", "编辑框EX1新密码", "编辑框EX1新密码确认", "编辑框EX1原始密码"};
+    const char *cycle[] = {PasswordGroupNames::oldBox, PasswordGroupNames::newBox, PasswordGroupNames::confirmationBox,
+                           PasswordGroupNames::oldBox};
     Box(cycle[0])->FocusBox();
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(Box(cycle[i])->Editor(), Qt::Key_Tab);
         EXPECT_TRUE(Box(cycle[i + 1])->Editor()->hasFocus()) << cycle[i + 1];
     }
-    Box("编辑框EX1原始密码")->SetText("secret1");
-    Box("编辑框EX1新密码")->SetText("newpass1");
-    Box("编辑框EX1新密码确认")->SetText("newpass1");
+    Box(PasswordGroupNames::oldBox)->SetText("secret1");
+    Box(PasswordGroupNames::newBox)->SetText("newpass1");
+    Box(PasswordGroupNames::confirmationBox)->SetText("newpass1");
     for (const char *name : cycle) {
         QTest::keyClick(Box(name)->Editor(), Qt::Key_Return);
     }

@@ -9,7 +9,7 @@ namespace {
 
 using FirstRun = AppFixture;
 
-TEST(CreationStamp, RunTimeDateAndTimeTextWithoutLeadingZeros)
+TEST(CreationStamp, DateAndTimeTextWithoutLeadingZeros)
 {
     struct Case
     {

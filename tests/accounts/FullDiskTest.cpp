@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "FileSizeLimit.h"
+#include "accounts/SignInWindow.h"
 #include "core/AccountsDatabase.h"
 #include "core/Paths.h"
 #include "core/RecordsStore.h"
@@ -208,8 +209,8 @@ TEST_F(SignInOnFullDisk, RememberChoicesAreToldAsNotWrittenAndTheSettingsFileIsK
     Settle();
     Start();
     Settle();
-    Find<KitCheckBox>(Window(WindowId::SignIn), "选择框EX1")->SetChecked(true);
-    Find<KitCheckBox>(Window(WindowId::SignIn), "选择框EX2")->SetChecked(true);
+    Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::rememberAccountBox)->SetChecked(true);
+    Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::rememberPasswordBox)->SetChecked(true);
     const std::string ini = SettingsBytes();
     KitTestSeam::ClearShown();
     {

@@ -84,7 +84,7 @@ TEST_F(Registration, StoresAHashMakesTheRecordsDatabaseAndReturnsToSignIn)
     auto *signIn = Window(WindowId::SignIn);
     ASSERT_NE(signIn, nullptr);
     EXPECT_TRUE(signIn->isVisible());
-    EXPECT_EQ(Find<KitEditBox>(signIn, "编辑框EX_账户")->Text(), "alice");
+    EXPECT_EQ(Find<KitEditBox>(signIn, SignInWindowNames::accountBox)->Text(), "alice");
     EXPECT_EQ(state->signedInAccount, "alice");
     EXPECT_EQ(state->passwordPrefix, "secr");
 
@@ -124,12 +124,12 @@ TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
 {
     StartInNewFolder();
     state->accountsKey = "not the key";
-    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), SignInWindowNames::newAccountButton), Qt::LeftButton);
     QWidget *window = Window(WindowId::NewAccount);
-    Find<KitEditBox>(window, "编辑框EX1_新账户")->SetText("carol");
-    Find<KitEditBox>(window, "编辑框EX_密码")->SetText("secret1");
-    Find<KitEditBox>(window, "编辑框EX3_确认密码")->SetText("secret1");
-    QTest::mouseClick(Find<KitButton>(window, "按钮EX1_确认注册"), Qt::LeftButton);
+    Find<KitEditBox>(window, NewAccountWindowNames::accountBox)->SetText("carol");
+    Find<KitEditBox>(window, NewAccountWindowNames::passwordBox)->SetText("secret1");
+    Find<KitEditBox>(window, NewAccountWindowNames::confirmationBox)->SetText("secret1");
+    QTest::mouseClick(Find<KitButton>(window, NewAccountWindowNames::registerButton), Qt::LeftButton);
     Settle();
     EXPECT_FALSE(BoxShownWith("注册成功"));
     EXPECT_TRUE(BoxShownWith("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"));
@@ -140,10 +140,10 @@ TEST_F(Registration, AccountsDatabaseThatDoesNotOpenIsToldAndNothingIsMade)
 TEST_F(Registration, PasswordBoxesRefuseUpperCaseAndChineseAsTyped)
 {
     StartInNewFolder();
-    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), "按钮EX1_注册"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Window(WindowId::SignIn), SignInWindowNames::newAccountButton), Qt::LeftButton);
     QWidget *window = Window(WindowId::NewAccount);
     EXPECT_FALSE(Window(WindowId::SignIn)->isVisible());
-    auto *password = Find<KitEditBox>(window, "编辑框EX_密码");
+    auto *password = Find<KitEditBox>(window, NewAccountWindowNames::passwordBox);
     window->activateWindow();
     password->FocusBox();
     QTest::keyClicks(password, QStringLiteral("aB1 "));

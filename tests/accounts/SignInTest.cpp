@@ -84,8 +84,8 @@ TEST_F(SignIn, WrongAttemptsAreRefusedAndLeaveTheWindowAsItWas)
 
 TEST_F(SignIn, RememberedAccountAndPasswordFillTheBoxesNextTime)
 {
-    Box("选择框EX1")->SetChecked(true);
-    Box("选择框EX2")->SetChecked(true);
+    Box(SignInWindowNames::rememberAccountBox)->SetChecked(true);
+    Box(SignInWindowNames::rememberPasswordBox)->SetChecked(true);
     SignInAs("alice", "secret1");
     EXPECT_EQ(Setting("是否保存", "保存账号"), Gbk("是"));
     EXPECT_EQ(Setting("账号", "账号"), "alice");
@@ -94,29 +94,30 @@ TEST_F(SignIn, RememberedAccountAndPasswordFillTheBoxesNextTime)
     EXPECT_EQ(Setting("是否保存", "自动登录"), Gbk("否"));
 
     Restart();
-    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_账户")->Text(), "alice");
-    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->Text(), "secret1");
-    EXPECT_TRUE(Box("选择框EX1")->IsChecked());
-    EXPECT_TRUE(Box("选择框EX2")->IsChecked());
-    EXPECT_FALSE(Box("选择框EX3")->IsChecked());
+    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::accountBox)->Text(), "alice");
+    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::passwordBox)->Text(), "secret1");
+    EXPECT_TRUE(Box(SignInWindowNames::rememberAccountBox)->IsChecked());
+    EXPECT_TRUE(Box(SignInWindowNames::rememberPasswordBox)->IsChecked());
+    EXPECT_FALSE(Box(SignInWindowNames::autoSignInBox)->IsChecked());
     EXPECT_FALSE(Window(WindowId::Main));
 }
 
 TEST_F(SignIn, AccountRememberedWithoutPasswordLeavesThePasswordBoxEmpty)
 {
-    Box("选择框EX1")->SetChecked(true);
+    Box(SignInWindowNames::rememberAccountBox)->SetChecked(true);
     SignInAs("alice", "secret1");
     Restart();
-    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_账户")->Text(), "alice");
-    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->Text(), "");
-    EXPECT_FALSE(Box("选择框EX2")->IsChecked());
+    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::accountBox)->Text(), "alice");
+    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::passwordBox)->Text(), "");
+    EXPECT_FALSE(Box(SignInWindowNames::rememberPasswordBox)->IsChecked());
 }
 
 TEST_F(SignIn, AutomaticSignInHappensAtEveryStartUntilUnticked)
 {
-    QTest::mouseClick(Box("选择框EX3"), Qt::LeftButton);
-    EXPECT_TRUE(Box("选择框EX2")->IsChecked()) << "ticking automatic sign-in ticks remember password";
-    Box("选择框EX1")->SetChecked(true);
+    QTest::mouseClick(Box(SignInWindowNames::autoSignInBox), Qt::LeftButton);
+    EXPECT_TRUE(Box(SignInWindowNames::rememberPasswordBox)->IsChecked())
+        << "ticking automatic sign-in ticks remember password";
+    Box(SignInWindowNames::rememberAccountBox)->SetChecked(true);
     SignInAs("alice", "secret1");
     ASSERT_TRUE(Window(WindowId::Main));
 
@@ -138,24 +139,24 @@ TEST_F(SignIn, RememberedPasswordThatNoLongerDecodesFailsTheAutomaticSignIn)
     Restart();
     EXPECT_TRUE(BoxShownWith("密码或账户错误"));
     EXPECT_TRUE(Window(WindowId::SignIn));
-    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->Text(), "");
-    EXPECT_TRUE(Box("选择框EX2")->IsChecked());
-    EXPECT_TRUE(Box("选择框EX3")->IsChecked());
+    EXPECT_EQ(Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::passwordBox)->Text(), "");
+    EXPECT_TRUE(Box(SignInWindowNames::rememberPasswordBox)->IsChecked());
+    EXPECT_TRUE(Box(SignInWindowNames::autoSignInBox)->IsChecked());
 }
 
 TEST_F(SignIn, UntickingAutomaticSignInLeavesRememberPasswordTicked)
 {
-    QTest::mouseClick(Box("选择框EX3"), Qt::LeftButton);
-    QTest::mouseClick(Box("选择框EX3"), Qt::LeftButton);
-    EXPECT_FALSE(Box("选择框EX3")->IsChecked());
-    EXPECT_TRUE(Box("选择框EX2")->IsChecked());
+    QTest::mouseClick(Box(SignInWindowNames::autoSignInBox), Qt::LeftButton);
+    QTest::mouseClick(Box(SignInWindowNames::autoSignInBox), Qt::LeftButton);
+    EXPECT_FALSE(Box(SignInWindowNames::autoSignInBox)->IsChecked());
+    EXPECT_TRUE(Box(SignInWindowNames::rememberPasswordBox)->IsChecked());
 }
 
 TEST_F(SignIn, EnterInEitherBoxSignsIn)
 {
-    for (const char *box : {"编辑框EX_账户", "编辑框EX_密码"}) {
-        Find<KitEditBox>(SignInWindowNow(), "编辑框EX_账户")->SetText("alice");
-        Find<KitEditBox>(SignInWindowNow(), "编辑框EX_密码")->SetText("secret1");
+    for (const char *box : {SignInWindowNames::accountBox, SignInWindowNames::passwordBox}) {
+        Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::accountBox)->SetText("alice");
+        Find<KitEditBox>(SignInWindowNow(), SignInWindowNames::passwordBox)->SetText("secret1");
         QTest::keyClick(Find<KitEditBox>(SignInWindowNow(), box)->Editor(), Qt::Key_Return);
         Settle();
         EXPECT_TRUE(Window(WindowId::Main)) << box;

@@ -1,5 +1,6 @@
 #include "AccountsCheckWait.h"
 #include "AppFixture.h"
+#include "accounts/SignInWindow.h"
 #include "core/CredentialCodec.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
@@ -46,9 +47,9 @@ protected:
 
     void TypeAndSignIn(const std::string &account, const std::string &password)
     {
-        Find<KitEditBox>(SignInNow(), "编辑框EX_账户")->SetText(account);
-        Find<KitEditBox>(SignInNow(), "编辑框EX_密码")->SetText(password);
-        QTest::mouseClick(Find<KitButton>(SignInNow(), "按钮EX1_登录"), Qt::LeftButton);
+        Find<KitEditBox>(SignInNow(), SignInWindowNames::accountBox)->SetText(account);
+        Find<KitEditBox>(SignInNow(), SignInWindowNames::passwordBox)->SetText(password);
+        QTest::mouseClick(Find<KitButton>(SignInNow(), SignInWindowNames::signInButton), Qt::LeftButton);
     }
 
     std::vector<std::string> ShownTexts() const
@@ -129,7 +130,7 @@ TEST_F(StartCheck, TheWayToANewAccountWaitsForTheAnswer)
 {
     BreakTheMatch();
     Start();
-    QTest::mouseClick(Find<KitButton>(SignInNow(), "按钮EX1_注册"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(SignInNow(), SignInWindowNames::newAccountButton), Qt::LeftButton);
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{mismatch}));
     KitTestSeam::Acknowledge(mismatch);
     EXPECT_TRUE(Window(WindowId::NewAccount));

@@ -1,6 +1,8 @@
 #include "CloseMark.h"
 #include "SignedInFixture.h"
 #include "app/ProgramEntry.h"
+#include "settings/SettingsWindow.h"
+#include "settings/UpdateNoticeWindow.h"
 
 #include <QApplication>
 
@@ -22,13 +24,21 @@ TEST_F(CloseButtons, TheWindowsOwnCloseButtonsShowTheFramesCloseMarkAndHideTheWi
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
     program->Load(WindowId::UpdateNotice);
-    for (WindowId id : {WindowId::Settings, WindowId::UpdateNotice}) {
+    const struct
+    {
+        WindowId id;
+        const char *closeButton;
+    } windows[] = {
+        {WindowId::Settings, SettingsWindowNames::closeButton},
+        {WindowId::UpdateNotice, UpdateNoticeWindowNames::hideButton},
+    };
+    for (const auto &[id, closeButton] : windows) {
         QWidget *window = Window(id);
         ASSERT_NE(window, nullptr);
         SCOPED_TRACE(window->metaObject()->className());
         window->show();
         Settle();
-        auto *close = Find<KitButton>(window, "按钮EX3");
+        auto *close = Find<KitButton>(window, closeButton);
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(CloseMarkProblem(*window, *close), "");
         QTest::mouseClick(close, Qt::LeftButton);

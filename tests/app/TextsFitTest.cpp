@@ -1,6 +1,7 @@
 #include "SignedInFixture.h"
 #include "app/ProgramEntry.h"
 #include "platform/kit/KitLabel.h"
+#include "records/MainWindow.h"
 #include "records/SearchStrip.h"
 
 #include <QApplication>
@@ -137,8 +138,8 @@ TEST_F(TextsFit, EveryCaptionAndLabelOfEveryWindowFitsItsBox)
     ASSERT_NE(Main(), nullptr);
     // Counts as long as a busy counter gives them.
     emit Main()->visitCountsShown(Gbk("1234567次"), Gbk("12345次"));
-    Find<KitLabel>(Main(), "标签EX使用次数总")->SetCaption(Gbk("1234567次"));
-    Find<KitLabel>(Main(), "标签EX今日使用次数")->SetCaption(Gbk("12345次"));
+    Find<KitLabel>(Main(), MainWindowNames::totalVisitsLabel)->SetCaption(Gbk("1234567次"));
+    Find<KitLabel>(Main(), MainWindowNames::todayVisitsLabel)->SetCaption(Gbk("12345次"));
     for (WindowId id : {WindowId::Main, WindowId::Settings, WindowId::SearchStrip, WindowId::Splash}) {
         ExpectAllFit(id);
     }

@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include "accounts/NewAccountWindow.h"
+#include "accounts/SignInWindow.h"
 #include "app/ProgramEntry.h"
 #include "core/AccountsDatabase.h"
 #include "platform/kit/KitButton.h"
@@ -80,13 +82,13 @@ void AppFixture::Settle()
 void AppFixture::Register(const std::string &account, const std::string &password)
 {
     QWidget *signIn = Window(WindowId::SignIn);
-    QTest::mouseClick(Find<KitButton>(signIn, "按钮EX1_注册"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(signIn, SignInWindowNames::newAccountButton), Qt::LeftButton);
     QWidget *window = Window(WindowId::NewAccount);
     ASSERT_NE(window, nullptr);
-    Find<KitEditBox>(window, "编辑框EX1_新账户")->SetText(account);
-    Find<KitEditBox>(window, "编辑框EX_密码")->SetText(password);
-    Find<KitEditBox>(window, "编辑框EX3_确认密码")->SetText(password);
-    QTest::mouseClick(Find<KitButton>(window, "按钮EX1_确认注册"), Qt::LeftButton);
+    Find<KitEditBox>(window, NewAccountWindowNames::accountBox)->SetText(account);
+    Find<KitEditBox>(window, NewAccountWindowNames::passwordBox)->SetText(password);
+    Find<KitEditBox>(window, NewAccountWindowNames::confirmationBox)->SetText(password);
+    QTest::mouseClick(Find<KitButton>(window, NewAccountWindowNames::registerButton), Qt::LeftButton);
     Settle();
 }
 
@@ -94,9 +96,9 @@ void AppFixture::SignInAs(const std::string &account, const std::string &passwor
 {
     QWidget *signIn = Window(WindowId::SignIn);
     ASSERT_NE(signIn, nullptr);
-    Find<KitEditBox>(signIn, "编辑框EX_账户")->SetText(account);
-    Find<KitEditBox>(signIn, "编辑框EX_密码")->SetText(password);
-    QTest::mouseClick(Find<KitButton>(signIn, "按钮EX1_登录"), Qt::LeftButton);
+    Find<KitEditBox>(signIn, SignInWindowNames::accountBox)->SetText(account);
+    Find<KitEditBox>(signIn, SignInWindowNames::passwordBox)->SetText(password);
+    QTest::mouseClick(Find<KitButton>(signIn, SignInWindowNames::signInButton), Qt::LeftButton);
     Settle();
 }
 

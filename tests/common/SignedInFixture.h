@@ -85,8 +85,8 @@ protected:
     KitTable *Table() const { return Main()->Table(); }
     RecordsModel *Records() const { return Main()->Records(); }
     MainWindowState &WindowState() const { return Main()->WindowState(); }
-    KitEditBox *CellEditorBox() { return Find<KitEditBox>(Main(), "编辑框EX1输入框"); }
-    KitCheckBox *HideBox() { return Find<KitCheckBox>(Main(), "选择框EX1显示密码"); }
+    KitEditBox *CellEditorBox() { return Find<KitEditBox>(Main(), MainWindowNames::cellEditor); }
+    KitCheckBox *HideBox() { return Find<KitCheckBox>(Main(), MainWindowNames::hidePasswordsBox); }
     KitButton *Button(const char *name) { return Find<KitButton>(Main(), name); }
 
     void Click(const char *buttonName)

@@ -15,7 +15,7 @@ using VirtualKey::Up;
 constexpr int Ctrl = HotKeyModifier::Ctrl;
 constexpr int AutoFillId = 1;
 
-// The main window's arrangement: the run time's facility holds Ctrl+Up and registered first, the registry holds
+// The main window's arrangement: the HotKeyFacility holds Ctrl+Up and registered first, the registry holds
 // Ctrl+Q in front of it. Every press is written down as "who answered, with which id".
 class HotKeyRegistryTest : public ::testing::Test
 {

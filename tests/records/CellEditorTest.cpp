@@ -2,6 +2,7 @@
 
 #include "SignedInFixture.h"
 #include "platform/kit/KitBalloonTip.h"
+#include "records/MainWindow.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -273,7 +274,7 @@ TEST_F(CellEditorTest, PressesSelectRowsWithAndWithoutCtrl)
 
 TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
 {
-    Click("按钮EX1新建"); // a fourth row
+    Click(MainWindowNames::newRowButton); // a fourth row
     CtrlKey(true);
     PressCell(2, 5);
     EXPECT_TRUE(WindowState().listMouseDown);
@@ -291,7 +292,7 @@ TEST_F(CellEditorTest, DraggingWithCtrlTogglesEachRowPassedOver)
 // the focused widget, and afterwards plain presses on rows 2 and 4 leave row 4 alone selected.
 TEST_F(CellEditorTest, CtrlLetGoInTheEditorIsNoLongerHeld)
 {
-    Click("按钮EX1新建"); // a fourth row
+    Click(MainWindowNames::newRowButton); // a fourth row
     const struct
     {
         const char *name;
@@ -393,7 +394,7 @@ TEST_F(CellEditorTest, KeywordsInTheAddressColumnBecomeTheirPage)
 TEST_F(CellEditorTest, ScrollingHidesTheEditorOnlyWhenItHasNoFocus)
 {
     for (int i = 0; i < 30; ++i) {
-        Click("按钮EX1新建");
+        Click(MainWindowNames::newRowButton);
     }
     DoubleClickCell(1, 3);
     Table()->verticalScrollBar()->setValue(60);

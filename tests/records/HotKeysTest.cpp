@@ -4,6 +4,7 @@
 #include "platform/input/HotKeyFacility.h"
 #include "platform/input/VirtualKey.h"
 #include "records/CellEditor.h"
+#include "records/MainWindow.h"
 
 #include <QTimer>
 #include <array>
@@ -78,8 +79,10 @@ TEST_F(HotKeysTest, CtrlArrowsMoveTheCellEditor)
 TEST_F(HotKeysTest, CtrlQFillsTheCurrentRowsAccountAndPassword)
 {
     SignIn();
-    const std::vector<Key> sequence = {{17, true}, {86, true},  {17, false}, {86, false}, {9, true},   {9, false},
-                                       {17, true}, {17, false}, {17, true},  {86, true},  {17, false}, {86, false}};
+    using VirtualKey::Control, VirtualKey::Tab, VirtualKey::V;
+    const std::vector<Key> sequence = {{Control, true}, {V, true},    {Control, false}, {V, false},
+                                       {Tab, true},     {Tab, false}, {Control, true},  {Control, false},
+                                       {Control, true}, {V, true},    {Control, false}, {V, false}};
     struct Case
     {
         int row;
@@ -143,7 +146,7 @@ TEST_F(HotKeysTest, ClosingGivesEveryKeyBackAndCancelKeepsThem)
 TEST_F(HotKeysTest, SignOutGivesTheKeysBackAndTheNextSignInTakesThemAgain)
 {
     SignIn();
-    QTest::mouseClick(Button("按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Button(MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     EXPECT_EQ(Main(), nullptr);
     EXPECT_TRUE(hotKeys.grabs.empty());

@@ -1,6 +1,7 @@
 #include "records/MainWindow.h"
 
 #include "SignedInFixture.h"
+#include "accounts/SignInWindow.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitCheckBox.h"
@@ -71,7 +72,7 @@ TEST_F(MainWindowLifecycle, CreationFillsTheTableFromTheRecordsDatabase)
         EXPECT_EQ(table->CellText(row, 9), "r" + std::to_string(row) + "f8");
         EXPECT_EQ(table->CellText(row, 10), Gbk("打开网址"));
     }
-    EXPECT_FALSE(Find<KitButton>(Main(), "按钮EX1读取")->isEnabled());
+    EXPECT_FALSE(Find<KitButton>(Main(), MainWindowNames::readButton)->isEnabled());
     EXPECT_EQ(RecordDb::CurrentName(), "");
     EXPECT_FALSE(Window(WindowId::Splash) && Window(WindowId::Splash)->isVisible());
     EXPECT_EQ(WindowState().changeCount, 0);
@@ -159,7 +160,7 @@ TEST_F(MainWindowLifecycle, RefusedSaveKeepsTheWindowOpen)
 
 TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignInWindow)
 {
-    Find<KitCheckBox>(Window(WindowId::SignIn), "选择框EX3")->SetChecked(true);
+    Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::autoSignInBox)->SetChecked(true);
     SignInAs("alice", "secret1");
     ASSERT_TRUE(Settings::AutoSignIn(*state));
     ASSERT_TRUE(Window(WindowId::Main));
@@ -169,7 +170,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
 
     // "取消" keeps the user signed in with the changes.
     KitTestSeam::SetNextAnswer(3);
-    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     ASSERT_TRUE(Window(WindowId::Main));
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
@@ -179,7 +180,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
 
     // "不保存并关闭" signs out without saving.
     KitTestSeam::SetNextAnswer(2);
-    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     EXPECT_FALSE(Window(WindowId::Main));
     ASSERT_TRUE(Window(WindowId::SignIn));
@@ -212,7 +213,8 @@ TEST_F(MainWindowLifecycle, CloseDuringTheLoadPauseEndsTheProgram)
 TEST_F(MainWindowLifecycle, SignOutDuringTheLoadPauseBringsBackTheSignInWindow)
 {
     StoreEntries(3);
-    OnceTheMainWindowExists([this] { QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton); });
+    OnceTheMainWindowExists(
+        [this] { QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton); });
     SignInAs("alice", "secret1");
     Settle();
     EXPECT_FALSE(Window(WindowId::Main));
@@ -233,8 +235,9 @@ TEST_F(MainWindowLifecycle, SecondSignInClickDuringTheFirstIsIgnored)
 {
     StoreEntries(2);
     QWidget *signIn = Window(WindowId::SignIn);
-    OnceTheMainWindowExists(
-        [this, signIn] { QTest::mouseClick(Find<KitButton>(signIn, "按钮EX1_登录"), Qt::LeftButton); });
+    OnceTheMainWindowExists([this, signIn] {
+        QTest::mouseClick(Find<KitButton>(signIn, SignInWindowNames::signInButton), Qt::LeftButton);
+    });
     SignInAs("alice", "secret1");
     Settle();
     ASSERT_TRUE(Main());
@@ -254,7 +257,7 @@ TEST_F(MainWindowLifecycle, SecondSignInClickDuringTheFirstIsIgnored)
 TEST_F(MainWindowLifecycle, HelpWindowOpensOnceAndOutlivesTheMainWindow)
 {
     SignInAs("alice", "secret1");
-    auto *help = Find<KitButton>(Main(), "按钮EX1帮助");
+    auto *help = Find<KitButton>(Main(), MainWindowNames::helpButton);
     QTest::mouseClick(help, Qt::LeftButton);
     QWidget *first = Window(WindowId::Help);
     ASSERT_NE(first, nullptr);

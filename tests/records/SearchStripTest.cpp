@@ -48,8 +48,8 @@ protected:
 
     void Search(const std::string &keyword)
     {
-        Find<KitEditBox>(Strip(), "编辑框EX1搜索框")->SetText(keyword);
-        QTest::mouseClick(Find<KitButton>(Strip(), "按钮EX1搜索"), Qt::LeftButton);
+        Find<KitEditBox>(Strip(), SearchStripNames::keywordBox)->SetText(keyword);
+        QTest::mouseClick(Find<KitButton>(Strip(), SearchStripNames::searchButton), Qt::LeftButton);
     }
     void Press(const char *button) { QTest::mouseClick(Find<KitButton>(Strip(), button), Qt::LeftButton); }
 
@@ -70,7 +70,7 @@ protected:
     void ExpectShown(int row, const char *position)
     {
         EXPECT_EQ(SelectedRow(), row);
-        EXPECT_EQ(Label("标签EX2当前第几")->Caption(), ConvertUtf8ToGbk(position));
+        EXPECT_EQ(Label(SearchStripNames::positionLabel)->Caption(), ConvertUtf8ToGbk(position));
     }
 
     // The one box shown since the last check: its title, text and self-closing count-down "确认".
@@ -117,8 +117,8 @@ TEST_F(SearchStripTest, ShowsCollapsedAtTheMainWindowsEdgeWhenTheSettingIsOn)
     SignIn();
     EXPECT_TRUE(Strip()->isVisible());
     ExpectPlace(Right() - 2, 2, Bottom() - 240);
-    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
+    EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：0个"));
 }
 
 TEST_F(SearchStripTest, StaysHiddenWhenTheSettingIsNotOn)
@@ -134,7 +134,7 @@ TEST_F(SearchStripTest, StaysHiddenWhenTheSettingIsNotOn)
         Activate(Main());
         PointerEnters(Main());
         EXPECT_FALSE(Strip()->isVisible());
-        QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+        QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
         Settle();
         ASSERT_FALSE(Window(WindowId::SearchStrip));
     }
@@ -146,7 +146,7 @@ TEST_F(SearchStripTest, OpensUnderThePointerAndCollapsesWhenItLeaves)
     Activate(Main());
     PointerEnters(Strip());
     ExpectPlace(Right() - 380, 380, Bottom() - 240);
-    EXPECT_FALSE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_FALSE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
     EXPECT_TRUE(QTest::qWaitForWindowActive(Strip()));
 
     // With the focus it stays open; the pointer entering the main window collapses it all the same.
@@ -154,14 +154,14 @@ TEST_F(SearchStripTest, OpensUnderThePointerAndCollapsesWhenItLeaves)
     ExpectPlace(Right() - 380, 380, Bottom() - 240);
     PointerEnters(Main());
     ExpectPlace(Right() - 2, 2, Bottom() - 240);
-    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
 
     // Without the focus it collapses a little further in, with its tab shown while the main window has the focus.
     PointerEnters(Strip());
     Activate(Main());
     PointerLeaves(Strip());
     ExpectPlace(Right() - 5, 2, Bottom() - 240);
-    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
 }
 
 TEST_F(SearchStripTest, FollowsTheMainWindowKeepingItsWidth)
@@ -175,7 +175,7 @@ TEST_F(SearchStripTest, FollowsTheMainWindowKeepingItsWidth)
         ExpectPlace(Right() - 2, width, Bottom() - 240);
         Main()->resize(Main()->width() - 60, Main()->height() + 30);
         ExpectPlace(Right() - 2, width, Bottom() - 240);
-        EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+        EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
     }
 }
 
@@ -211,14 +211,14 @@ TEST_F(SearchStripTest, FollowsTheMainWindowsFocus)
     Activate(Main());
     EXPECT_TRUE(Strip()->IsAlwaysOnTop());
     ExpectPlace(Right() - 2, 2, Bottom() - 240);
-    EXPECT_TRUE(Label("标签EX2查找窗口")->isVisibleTo(Strip()));
+    EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
 }
 
 TEST_F(SearchStripTest, ItsTimerShowsTheTabWhileTheMainWindowHasTheFocus)
 {
     SignIn();
     PointerEnters(Strip());
-    KitLabel *tab = Label("标签EX2查找窗口");
+    KitLabel *tab = Label(SearchStripNames::tabLabel);
     ASSERT_FALSE(tab->isVisibleTo(Strip()));
     // Nothing but the timer shows the tab of an open strip.
     Activate(Main());
@@ -238,27 +238,27 @@ TEST_F(SearchStripTest, SearchesAndWalksThroughTheMatches)
     SignIn();
     Search("ann");
     EXPECT_TRUE(KitTestSeam::Shown().empty());
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：3个"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：3个"));
     ExpectShown(1, "当前第 1 处");
 
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(3, "当前第 2 处");
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(5, "当前第 3 处");
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(1, "当前第 1 处");
-    Press("按钮EX1上一个");
+    Press(SearchStripNames::previousButton);
     ExpectShown(5, "当前第 3 处");
-    Press("按钮EX1上一个");
+    Press(SearchStripNames::previousButton);
     ExpectShown(3, "当前第 2 处");
 
     // Enter in the keyword box searches too.
-    auto *box = Find<KitEditBox>(Strip(), "编辑框EX1搜索框");
+    auto *box = Find<KitEditBox>(Strip(), SearchStripNames::keywordBox);
     box->SetText("c4--");
     QTest::keyClick(box->Editor(), Qt::Key_Return);
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：1个"));
     ExpectShown(4, "当前第 1 处");
-    for (const char *button : {"按钮EX1下一个", "按钮EX1上一个"}) {
+    for (const char *button : {SearchStripNames::nextButton, SearchStripNames::previousButton}) {
         Press(button);
         ExpectShown(4, "当前第 1 处");
     }
@@ -273,10 +273,10 @@ TEST_F(SearchStripTest, RefusalsAndMisses)
 
     Search("b b");
     ExpectOneBox("告警 :", "请输入搜索关键字，请不要带空格");
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：1个"));
     // The refused keyword ended the last search: the steps only reset the labels.
-    Press("按钮EX1下一个");
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
+    Press(SearchStripNames::nextButton);
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：0个"));
     ExpectShown(2, "");
 
     Search("bob");
@@ -285,9 +285,9 @@ TEST_F(SearchStripTest, RefusalsAndMisses)
 
     Search("BOB");
     ExpectOneBox("提示", "搜索没有结果！");
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：0个"));
-    EXPECT_EQ(Label("标签EX2当前第几")->Caption(), "");
-    Press("按钮EX1上一个");
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：0个"));
+    EXPECT_EQ(Label(SearchStripNames::positionLabel)->Caption(), "");
+    Press(SearchStripNames::previousButton);
     ExpectShown(2, "");
 }
 
@@ -320,8 +320,8 @@ TEST_F(SearchStripTest, AnEmptyTableChangesNothing)
     Table()->DeleteAllRows();
     Search("ann");
     ExpectOneBox("提示", "没有账号密码");
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：1个"));
-    EXPECT_EQ(Label("标签EX2当前第几")->Caption(), Gbk("当前第 1 处"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：1个"));
+    EXPECT_EQ(Label(SearchStripNames::positionLabel)->Caption(), Gbk("当前第 1 处"));
     EXPECT_EQ(state->search.matches, std::vector<int>{2});
     EXPECT_TRUE(state->search.done);
 }
@@ -334,10 +334,10 @@ TEST_F(SearchStripTest, StepsUseTheRowNumbersOfTheSearch)
     Table()->DeleteRow(1);
     Table()->DeleteRow(1);
     // Rows 3 and 5 of the search are now "x5" and beyond the last row.
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(3, "当前第 2 处");
     EXPECT_EQ(Table()->CellText(3, 3), "x5");
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(3, "当前第 3 处");
 }
 
@@ -346,12 +346,12 @@ TEST_F(SearchStripTest, TheSearchOutlivesTheStripButANewStripStartsUnsearched)
     StoreEntries({"ann", "bob"});
     SignIn();
     Search("bob");
-    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     SignIn();
     EXPECT_EQ(state->search.matches, std::vector<int>{2});
     EXPECT_FALSE(state->search.done);
-    Press("按钮EX1下一个");
+    Press(SearchStripNames::nextButton);
     ExpectShown(0, "");
 }
 

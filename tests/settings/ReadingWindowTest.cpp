@@ -1,3 +1,5 @@
+#include "settings/ReadingWindow.h"
+
 #include "SettingsTestSupport.h"
 #include "platform/kit/KitEditBox.h"
 #include "settings/ChangeLogWindow.h"
@@ -39,7 +41,7 @@ protected:
         UseKitSkin();
         window = GetParam().make();
         ASSERT_NE(window, nullptr);
-        box = window->findChild<KitEditBox *>(QStringLiteral("编辑框EX1日志"));
+        box = window->findChild<KitEditBox *>(QString::fromUtf8(ReadingWindowNames::logBox));
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(box, window->LogBox());
     }
@@ -65,7 +67,7 @@ TEST_P(ReadingWindowTest, CreationShowsTheTextAtTheDesignPlace)
     EXPECT_EQ(Unified(shown), Unified(FromGbk(ReadGbkTextResource(
                                   QStringLiteral(":/settings/%1.txt").arg(QString::fromLatin1(c.name).toLower())))));
 
-    auto *clock = window->findChild<QTimer *>(QStringLiteral("时钟1"));
+    auto *clock = window->findChild<QTimer *>(QString::fromUtf8(ReadingWindowNames::clock));
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(clock->isActive());
     EXPECT_EQ(clock->interval(), 100);

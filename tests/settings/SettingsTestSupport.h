@@ -17,7 +17,7 @@ inline bool SaveGrab(QWidget &window, const QString &name)
     return window.grab().save(folder.filePath(name + QStringLiteral(".png")));
 }
 
-// The windows are drawn with the product's skin and font, as in the program.
+// The windows are drawn with the kit's skin and font, as in the program.
 inline void UseKitSkin()
 {
     ApplyKitSkin(*qobject_cast<QApplication *>(QCoreApplication::instance()));

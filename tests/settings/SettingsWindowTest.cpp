@@ -8,6 +8,7 @@
 #include "platform/kit/KitLabel.h"
 #include "platform/profile/Profile.h"
 #include "records/MainWindow.h"
+#include "settings/PasswordGroup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +38,7 @@ protected:
     SettingsWindow *Settings() const { return qobject_cast<SettingsWindow *>(Window(WindowId::Settings)); }
     KitCheckBox *Box(const char *name) { return Find<KitCheckBox>(Settings(), name); }
     void Click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, 8)); }
-    int CurrentPage() { return Find<QStackedWidget>(Settings(), "选择夹EX1")->currentIndex(); }
+    int CurrentPage() { return Find<QStackedWidget>(Settings(), SettingsWindowNames::pages)->currentIndex(); }
     void WriteSwitch(const char *name, const char *value)
     {
         ASSERT_TRUE(Profile::Write(SettingsPath(*state), ConvertUtf8ToGbk(name), ConvertUtf8ToGbk(name),
@@ -60,11 +61,12 @@ TEST_F(SettingsWindowTest, LoadedHiddenWithTheMainWindow)
     EXPECT_EQ(Settings()->pos(), QPoint(50, 50));
     EXPECT_EQ(Settings()->size(), QSize(380, 278));
     // The two new-password boxes are masked, the old one is not.
-    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码")->InputFlags(), KitEditBox::Masked);
-    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码确认")->InputFlags(), KitEditBox::Masked);
-    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1原始密码")->InputFlags(), 0);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), PasswordGroupNames::newBox)->InputFlags(), KitEditBox::Masked);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), PasswordGroupNames::confirmationBox)->InputFlags(), KitEditBox::Masked);
+    EXPECT_EQ(Find<KitEditBox>(Settings(), PasswordGroupNames::oldBox)->InputFlags(), 0);
     // The about text names the contact.
-    EXPECT_NE(Find<KitLabel>(Settings(), "标签EX5")->Caption().find(Gbk("问题跟踪")), std::string::npos);
+    EXPECT_NE(Find<KitLabel>(Settings(), SettingsWindowNames::aboutLabel)->Caption().find(Gbk("问题跟踪")),
+              std::string::npos);
 }
 
 TEST_F(SettingsWindowTest, TicksFollowTheSettingsFile)
@@ -80,13 +82,14 @@ TEST_F(SettingsWindowTest, TicksFollowTheSettingsFile)
             WriteSwitch(name, c.value);
         }
         SignIn();
-        EXPECT_EQ(Box("选择框EX1开机启动")->IsChecked(), c.ticked);
-        EXPECT_EQ(Box("选择框EX1更新")->IsChecked(), c.ticked);
-        EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->IsChecked(), c.ticked);
+        EXPECT_EQ(Box(SettingsWindowNames::startAtLoginBox)->IsChecked(), c.ticked);
+        EXPECT_EQ(Box(SettingsWindowNames::updatePromptBox)->IsChecked(), c.ticked);
+        EXPECT_EQ(Box(SettingsWindowNames::searchBarBox)->IsChecked(), c.ticked);
         // The search-bar box's caption follows its tick from the start.
-        EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), c.ticked ? Gbk("已开启搜索栏") : Gbk("已隐藏搜索栏"));
+        EXPECT_EQ(Box(SettingsWindowNames::searchBarBox)->Caption(),
+                  c.ticked ? Gbk("已开启搜索栏") : Gbk("已隐藏搜索栏"));
         EXPECT_TRUE(services.autostartCalls.empty()); // setting the ticks ran no click handler
-        QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+        QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
         Settle();
     }
 }
@@ -129,11 +132,11 @@ TEST_F(SettingsWindowTest, TheMainWindowsSettingsCaptionButtonShowsIt)
 TEST_F(SettingsWindowTest, StartAtLoginWritesTheEntryAndTheSetting)
 {
     SignIn();
-    ASSERT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    ASSERT_TRUE(Box(SettingsWindowNames::startAtLoginBox)->IsChecked());
     for (bool on : {false, true}) {
         services.autostartCalls.clear();
-        Click(Box("选择框EX1开机启动"));
-        EXPECT_EQ(Box("选择框EX1开机启动")->IsChecked(), on);
+        Click(Box(SettingsWindowNames::startAtLoginBox));
+        EXPECT_EQ(Box(SettingsWindowNames::startAtLoginBox)->IsChecked(), on);
         ASSERT_EQ(services.autostartCalls.size(), 1u);
         EXPECT_EQ(services.autostartCalls[0].name, "Vodiviv");
         EXPECT_EQ(services.autostartCalls[0].data, ConvertUtf8ToGbk(state->executablePath));
@@ -147,17 +150,17 @@ TEST_F(SettingsWindowTest, AFailedStartAtLoginSwitchIsToldAndChangesNothing)
 {
     SignIn();
     services.autostartResult = false;
-    Click(Box("选择框EX1开机启动"));
+    Click(Box(SettingsWindowNames::startAtLoginBox));
     EXPECT_TRUE(BoxShownWith("无法写入或删除开机启动项，设置没有改变"));
-    EXPECT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    EXPECT_TRUE(Box(SettingsWindowNames::startAtLoginBox)->IsChecked());
     EXPECT_EQ(Setting("是否开机启动", "是否开机启动"), Gbk("是"));
 
     services.autostartResult = true;
     SpoilSettingsFile();
     services.autostartCalls.clear();
-    Click(Box("选择框EX1开机启动"));
+    Click(Box(SettingsWindowNames::startAtLoginBox));
     EXPECT_TRUE(BoxShownWith("无法写入配置文件，设置没有改变"));
-    EXPECT_TRUE(Box("选择框EX1开机启动")->IsChecked());
+    EXPECT_TRUE(Box(SettingsWindowNames::startAtLoginBox)->IsChecked());
     ASSERT_EQ(services.autostartCalls.size(), 2u);
     EXPECT_TRUE(services.autostartCalls[0].remove);
     EXPECT_FALSE(services.autostartCalls[1].remove); // put back
@@ -169,13 +172,13 @@ TEST_F(SettingsWindowTest, TheSearchBarSwitchShowsAndHidesTheStrip)
     QWidget *strip = Window(WindowId::SearchStrip);
     ASSERT_TRUE(strip && strip->isVisible());
     const QRect place = strip->geometry();
-    Click(Box("选择框EX1隐藏搜索栏"));
+    Click(Box(SettingsWindowNames::searchBarBox));
     EXPECT_EQ(Setting("是否开启搜索栏", "是否开启搜索栏"), Gbk("否"));
-    EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), Gbk("已隐藏搜索栏"));
+    EXPECT_EQ(Box(SettingsWindowNames::searchBarBox)->Caption(), Gbk("已隐藏搜索栏"));
     EXPECT_FALSE(strip->isVisible());
-    Click(Box("选择框EX1隐藏搜索栏"));
+    Click(Box(SettingsWindowNames::searchBarBox));
     EXPECT_EQ(Setting("是否开启搜索栏", "是否开启搜索栏"), Gbk("是"));
-    EXPECT_EQ(Box("选择框EX1隐藏搜索栏")->Caption(), Gbk("已开启搜索栏"));
+    EXPECT_EQ(Box(SettingsWindowNames::searchBarBox)->Caption(), Gbk("已开启搜索栏"));
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->geometry(), place);
 }
@@ -184,7 +187,7 @@ TEST_F(SettingsWindowTest, TheUpdatePromptSwitchWritesItsSetting)
 {
     SignIn();
     for (const char *expected : {"否", "是"}) {
-        Click(Box("选择框EX1更新"));
+        Click(Box(SettingsWindowNames::updatePromptBox));
         EXPECT_EQ(Setting("是否自动提示更新", "是否自动提示更新"), ConvertUtf8ToGbk(expected));
     }
 }
@@ -194,7 +197,7 @@ TEST_F(SettingsWindowTest, ASwitchWhoseSettingCannotBeWrittenKeepsItsTick)
     SignIn();
     QWidget *strip = Window(WindowId::SearchStrip);
     SpoilSettingsFile();
-    for (const char *name : {"选择框EX1隐藏搜索栏", "选择框EX1更新"}) {
+    for (const char *name : {SettingsWindowNames::searchBarBox, SettingsWindowNames::updatePromptBox}) {
         SCOPED_TRACE(name);
         Click(Box(name));
         EXPECT_TRUE(Box(name)->IsChecked());
@@ -207,20 +210,20 @@ TEST_F(SettingsWindowTest, HidingKeepsThePageAndTheTypedText)
 {
     SignIn();
     Main()->CaptionButton(3)->click();
-    Click(Find<KitButton>(Settings(), "按钮EX2关于"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::aboutPageButton));
     EXPECT_EQ(CurrentPage(), SettingsWindow::AboutPage);
-    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::updatePageButton));
     EXPECT_EQ(CurrentPage(), SettingsWindow::UpdatePage);
-    Click(Find<KitButton>(Settings(), "按钮EX2设置"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::settingsPageButton));
     EXPECT_EQ(CurrentPage(), SettingsWindow::SettingsPage);
-    Find<KitEditBox>(Settings(), "编辑框EX1新密码")->SetText("typed");
+    Find<KitEditBox>(Settings(), PasswordGroupNames::newBox)->SetText("typed");
 
-    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
-    Click(Find<KitButton>(Settings(), "按钮EX3"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::updatePageButton));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::closeButton));
     EXPECT_FALSE(Settings()->isVisible());
     Main()->CaptionButton(3)->click();
     EXPECT_EQ(CurrentPage(), SettingsWindow::UpdatePage);
-    EXPECT_EQ(Find<KitEditBox>(Settings(), "编辑框EX1新密码")->Text(), "typed");
+    EXPECT_EQ(Find<KitEditBox>(Settings(), PasswordGroupNames::newBox)->Text(), "typed");
 
     // The frame's own close caption hides it too: it stays loaded.
     Settings()->CaptionButton(KitWindow::CloseButton)->click();
@@ -234,14 +237,14 @@ TEST_F(SettingsWindowTest, TheUpdatePageButtons)
     SignIn();
     // What the main window's creation tells once it has read the counts.
     emit Main()->visitCountsShown(Gbk("1234次"), Gbk("5次"));
-    EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX使用次数总")->Caption(), Gbk("1234次"));
-    EXPECT_EQ(Find<KitLabel>(Settings(), "标签EX今日使用次数")->Caption(), Gbk("5次"));
+    EXPECT_EQ(Find<KitLabel>(Settings(), SettingsWindowNames::totalVisitsLabel)->Caption(), Gbk("1234次"));
+    EXPECT_EQ(Find<KitLabel>(Settings(), SettingsWindowNames::todayVisitsLabel)->Caption(), Gbk("5次"));
     Main()->CaptionButton(3)->click();
-    Click(Find<KitButton>(Settings(), "按钮EX2检查更新"));
-    Click(Find<KitButton>(Settings(), "按钮EX3更新日志"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::updatePageButton));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::changeLogButton));
     EXPECT_TRUE(Window(WindowId::ChangeLog));
     // The manual update check: this program has no network client, so the connection test fails.
-    Click(Find<KitButton>(Settings(), "按钮EX2"));
+    Click(Find<KitButton>(Settings(), SettingsWindowNames::manualCheckButton));
     EXPECT_TRUE(BoxShownWith("电脑没联网哦！"));
 }
 

@@ -18,7 +18,7 @@ protected:
     {
         UseKitSkin();
         splash = std::make_unique<SplashWindow>();
-        picture = splash->findChild<KitPicture *>(QStringLiteral("图片框EX1"));
+        picture = splash->findChild<KitPicture *>(QString::fromUtf8(SplashWindowNames::picture));
         ASSERT_NE(picture, nullptr);
     }
 

@@ -6,6 +6,8 @@
 #include "platform/kit/KitEditBox.h"
 #include "platform/kit/KitLabel.h"
 #include "platform/net/CurlWebClient.h"
+#include "records/MainWindow.h"
+#include "settings/SettingsWindow.h"
 #include "settings/UpdateNoticeWindow.h"
 
 #include <QTest>
@@ -68,7 +70,7 @@ protected:
     {
         QWidget *settings = Window(WindowId::Settings);
         ASSERT_NE(settings, nullptr);
-        QTest::mouseClick(Find<KitButton>(settings, "按钮EX2"), Qt::LeftButton);
+        QTest::mouseClick(Find<KitButton>(settings, SettingsWindowNames::manualCheckButton), Qt::LeftButton);
         Settle();
     }
 
@@ -87,9 +89,10 @@ TEST_F(UpdateNotice, SignInWithANewerVersionShowsTheNotesAndTheCounts)
 {
     SignInAs("alice", "secret1");
     ASSERT_TRUE(Window(WindowId::Main));
-    EXPECT_EQ(MainLabel("标签EX使用次数总"), Gbk("1234次"));
-    EXPECT_EQ(MainLabel("标签EX今日使用次数"), Gbk("56次"));
-    EXPECT_EQ(Find<KitLabel>(Window(WindowId::Settings), "标签EX使用次数总")->Caption(), Gbk("1234次"));
+    EXPECT_EQ(MainLabel(MainWindowNames::totalVisitsLabel), Gbk("1234次"));
+    EXPECT_EQ(MainLabel(MainWindowNames::todayVisitsLabel), Gbk("56次"));
+    EXPECT_EQ(Find<KitLabel>(Window(WindowId::Settings), SettingsWindowNames::totalVisitsLabel)->Caption(),
+              Gbk("1234次"));
     ASSERT_NE(Notice(), nullptr);
     EXPECT_TRUE(Notice()->isVisible());
     EXPECT_TRUE(Notice()->IsAlwaysOnTop());
@@ -105,9 +108,9 @@ TEST_F(UpdateNotice, SignInWithANewerVersionShowsTheNotesAndTheCounts)
         const char *caption;
         QRect place;
     } controls[] = {
-        {"按钮EX3", "", QRect(697, 4, 24, 24)},
-        {"标签EX1", "更新啦!!!!(*＾-＾*)", QRect(248, 24, 192, 24)},
-        {"按钮EX1", "进入网盘更新", QRect(450, 20, 104, 32)},
+        {UpdateNoticeWindowNames::hideButton, "", QRect(697, 4, 24, 24)},
+        {UpdateNoticeWindowNames::titleLabel, "更新啦!!!!(*＾-＾*)", QRect(248, 24, 192, 24)},
+        {UpdateNoticeWindowNames::shareButton, "进入网盘更新", QRect(450, 20, 104, 32)},
     };
     for (const auto &control : controls) {
         QWidget *widget = Find<QWidget>(Notice(), control.name);
@@ -120,10 +123,10 @@ TEST_F(UpdateNotice, SignInWithANewerVersionShowsTheNotesAndTheCounts)
     EXPECT_EQ(Notice()->NotesBox()->pos(), QPoint(20, 58));
 
     // Its button opens the share page; its close button only hides it.
-    QTest::mouseClick(Find<KitButton>(Notice(), "按钮EX1"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Notice(), UpdateNoticeWindowNames::shareButton), Qt::LeftButton);
     ASSERT_EQ(services.openedAddresses.size(), 1u);
     EXPECT_EQ(services.openedAddresses[0], state->sharePageUrl);
-    QTest::mouseClick(Find<KitButton>(Notice(), "按钮EX3"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Notice(), UpdateNoticeWindowNames::hideButton), Qt::LeftButton);
     ASSERT_NE(Notice(), nullptr);
     EXPECT_FALSE(Notice()->isVisible());
 
@@ -157,8 +160,8 @@ TEST_F(UpdateNotice, AutomaticCheckStaysQuietForTheCurrentVersionOrWithThePrompt
         EXPECT_FALSE(Window(WindowId::UpdateNotice)) << c.name;
         EXPECT_EQ(shareReads, 1) << c.name; // read first, also when the prompt is off
         EXPECT_EQ(noticeReads, 0) << c.name;
-        EXPECT_EQ(MainLabel("标签EX使用次数总"), Gbk("1234次")) << c.name;
-        QTest::mouseClick(Find<KitButton>(Window(WindowId::Main), "按钮EX1注销登录"), Qt::LeftButton);
+        EXPECT_EQ(MainLabel(MainWindowNames::totalVisitsLabel), Gbk("1234次")) << c.name;
+        QTest::mouseClick(Find<KitButton>(Window(WindowId::Main), MainWindowNames::signOutButton), Qt::LeftButton);
         Settle();
         ASSERT_TRUE(Window(WindowId::SignIn)) << c.name;
     }
@@ -216,7 +219,7 @@ TEST_F(UpdateNotice, WithoutAConnectionTheCountsStayAndNothingIsRead)
     state->noticePageUrl = "http://127.0.0.1:1/notice";
     SignInAs("alice", "secret1");
     ASSERT_TRUE(Window(WindowId::Main));
-    EXPECT_EQ(MainLabel("标签EX使用次数总"), "");
+    EXPECT_EQ(MainLabel(MainWindowNames::totalVisitsLabel), "");
     EXPECT_EQ(shareReads, 0);
     EXPECT_FALSE(Window(WindowId::UpdateNotice));
 }

@@ -9,6 +9,7 @@
 #include "platform/input/XTestKeyPresser.h"
 #include "platform/system/DesktopServices.h"
 #include "records/CellEditor.h"
+#include "records/MainWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -115,7 +116,7 @@ TEST_F(DesktopTest, CtrlArrowsMoveTheCellEditor)
 TEST_F(DesktopTest, CtrlLetGoInTheCellEditorIsNoLongerHeld)
 {
     SignIn();
-    Click("按钮EX1新建"); // a fourth row
+    Click(MainWindowNames::newRowButton); // a fourth row
     WindowState().currentRow = 2;
     WindowState().currentColumn = 3;
     other.SendKey(VirtualKey::Control, true);

@@ -1,5 +1,6 @@
 // Makes the README's screenshots from the real windows: a fresh program folder, one account with a few
 // entries, then the sign-in, new-account and main windows grabbed to PNG files.
+#include "accounts/NewAccountWindow.h"
 #include "accounts/SignInWindow.h"
 #include "app/Program.h"
 #include "core/AccountsDatabase.h"
@@ -76,15 +77,15 @@ int main(int argc, char **argv)
     AddEntries(state);
 
     auto *signIn = static_cast<SignInWindow *>(program.Window(WindowId::SignIn));
-    signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_账户"))->SetText(Gbk("张三"));
-    signIn->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("secret1");
+    signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::accountBox))->SetText(Gbk("张三"));
+    signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::passwordBox))->SetText("secret1");
     Grab(signIn, out + "/sign-in.png");
 
-    signIn->findChild<KitButton *>(QStringLiteral("按钮EX1_注册"))->click();
+    signIn->findChild<KitButton *>(QString::fromUtf8(SignInWindowNames::newAccountButton))->click();
     QWidget *newAccount = program.Window(WindowId::NewAccount);
-    newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX1_新账户"))->SetText(Gbk("李四"));
-    newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX_密码"))->SetText("abcdef");
-    newAccount->findChild<KitEditBox *>(QStringLiteral("编辑框EX3_确认密码"))->SetText("abcdef");
+    newAccount->findChild<KitEditBox *>(QString::fromUtf8(NewAccountWindowNames::accountBox))->SetText(Gbk("李四"));
+    newAccount->findChild<KitEditBox *>(QString::fromUtf8(NewAccountWindowNames::passwordBox))->SetText("abcdef");
+    newAccount->findChild<KitEditBox *>(QString::fromUtf8(NewAccountWindowNames::confirmationBox))->SetText("abcdef");
     Grab(newAccount, out + "/new-account.png");
     delete newAccount;
 

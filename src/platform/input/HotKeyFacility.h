@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// The run time's hot-key facility on top of the system's hot keys: it hands out the ids itself and runs one
+// The program's hot-key facility on top of the system's hot keys: it hands out the ids itself and runs one
 // feedback routine with the id at each press of its keys. The first registration puts its press handler in
 // front of the system's; presses of ids it did not hand out pass on to the handler it replaced.
 // Its keys last as long as the facility: the destructor releases them and puts the replaced handler back, so a

@@ -185,7 +185,7 @@ bool X11HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, q
     for (const auto &[id, grab] : connection->grabs) {
         if (grab.keyCode == press->detail && grab.mask == KeyModifiers(press->state, grab.numLockMask)) {
             // The passive grab has become a grab of the whole keyboard until the key is released; let go of it
-            // at once so that keys the handler simulates reach the focused program, as they would on Windows.
+            // at once so that keys the handler simulates reach the focused program.
             XUngrabKeyboard(connection->display, CurrentTime);
             XFlush(connection->display);
             // From the event loop, as a window message would come: the handler may wait and process events.

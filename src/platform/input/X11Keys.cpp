@@ -11,24 +11,44 @@ namespace {
 
 // Keys other than letters, digits and function keys.
 constexpr std::array<std::pair<int, unsigned long>, 25> NamedKeys{{
-    {8, XK_BackSpace}, {9, XK_Tab},        {13, XK_Return},    {16, XK_Shift_L},  {17, XK_Control_L},
-    {18, XK_Alt_L},    {19, XK_Pause},     {20, XK_Caps_Lock}, {27, XK_Escape},   {32, XK_space},
-    {33, XK_Page_Up},  {34, XK_Page_Down}, {35, XK_End},       {36, XK_Home},     {37, XK_Left},
-    {38, XK_Up},       {39, XK_Right},     {40, XK_Down},      {45, XK_Insert},   {46, XK_Delete},
-    {91, XK_Super_L},  {93, XK_Menu},      {144, XK_Num_Lock}, {160, XK_Shift_L}, {162, XK_Control_L},
+    {VirtualKey::Backspace, XK_BackSpace},
+    {VirtualKey::Tab, XK_Tab},
+    {VirtualKey::Return, XK_Return},
+    {VirtualKey::Shift, XK_Shift_L},
+    {VirtualKey::Control, XK_Control_L},
+    {VirtualKey::Alt, XK_Alt_L},
+    {VirtualKey::Pause, XK_Pause},
+    {VirtualKey::CapsLock, XK_Caps_Lock},
+    {VirtualKey::Escape, XK_Escape},
+    {VirtualKey::Space, XK_space},
+    {VirtualKey::PageUp, XK_Page_Up},
+    {VirtualKey::PageDown, XK_Page_Down},
+    {VirtualKey::End, XK_End},
+    {VirtualKey::Home, XK_Home},
+    {VirtualKey::Left, XK_Left},
+    {VirtualKey::Up, XK_Up},
+    {VirtualKey::Right, XK_Right},
+    {VirtualKey::Down, XK_Down},
+    {VirtualKey::Insert, XK_Insert},
+    {VirtualKey::Delete, XK_Delete},
+    {VirtualKey::LeftWin, XK_Super_L},
+    {VirtualKey::ContextMenu, XK_Menu},
+    {VirtualKey::NumLock, XK_Num_Lock},
+    {VirtualKey::LeftShift, XK_Shift_L},
+    {VirtualKey::LeftControl, XK_Control_L},
 }};
 
 } // namespace
 
 unsigned long X11KeySym(int virtualKey)
 {
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        return XK_a + static_cast<unsigned long>(virtualKey - 'A');
+    if (virtualKey >= VirtualKey::A && virtualKey <= VirtualKey::Z) {
+        return XK_a + static_cast<unsigned long>(virtualKey - VirtualKey::A);
     }
-    if (virtualKey >= '0' && virtualKey <= '9') {
-        return XK_0 + static_cast<unsigned long>(virtualKey - '0');
+    if (virtualKey >= VirtualKey::Digit0 && virtualKey <= VirtualKey::Digit9) {
+        return XK_0 + static_cast<unsigned long>(virtualKey - VirtualKey::Digit0);
     }
-    if (virtualKey >= VirtualKey::F1 && virtualKey < VirtualKey::F1 + 12) {
+    if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F12) {
         return XK_F1 + static_cast<unsigned long>(virtualKey - VirtualKey::F1);
     }
     for (const auto &[code, keySym] : NamedKeys) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-// Translation of the product's key and modifier codes to X11 terms. Kept free of X11 headers, whose macros
+// Translation of the program's key and modifier codes to X11 terms. Kept free of X11 headers, whose macros
 // (None, Bool, KeyPress, ...) clash with Qt's and GoogleTest's names.
 
 // The X11 keysym of a virtual key (letters give the lower-case keysym); 0 for a key without one.

@@ -6,6 +6,7 @@
 #include "platform/kit/KitPlainTextEditor.h"
 #include "text/Encoding.h"
 #include "text/GbkEdit.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int refusedHintMs = 1500;
-constexpr int keyTab = 9;
-constexpr int keyEnter = 13;
 
 } // namespace
 
@@ -146,11 +145,11 @@ bool KitEditBox::eventFilter(QObject *watched, QEvent *event)
     }
     QPointer<KitEditBox> self(this);
     if (event->type() == QEvent::KeyPress) {
-        int code = ToWindowsKeyCode(static_cast<QKeyEvent *>(event)->key());
+        int code = ToVirtualKey(static_cast<QKeyEvent *>(event)->key());
         if (code != 0) {
             emit keyDown(code);
         }
-        if (!self || code == keyTab || (code == keyEnter && line)) {
+        if (!self || code == VirtualKey::Tab || (code == VirtualKey::Return && line)) {
             return true;
         }
     }

@@ -49,7 +49,7 @@ public:
     QWidget *Editor() const;
 
 signals:
-    void keyDown(int keyCode); // Windows key code, before the key is processed
+    void keyDown(int keyCode); // virtual-key code (text/VirtualKeyCodes.h), before the key is processed
     void textEdited();         // the user changed the text
 
 protected:

@@ -1,5 +1,5 @@
 #pragma once
 
-// The Windows virtual-key code of a Qt key, as the product's key handlers expect them (13 Enter, 9 Tab,
-// 27 Esc, 65..90 letters, ...); 0 for a key without one.
-int ToWindowsKeyCode(int qtKey);
+// The virtual-key code (text/VirtualKeyCodes.h) of a Qt key, as the program's key handlers expect them; 0 for a key
+// without one. Shift+Tab gives Tab's code.
+int ToVirtualKey(int qtKey);

@@ -77,7 +77,7 @@ void Classify(std::string_view text, Line &line)
         line.kind = LineKind::Comment;
         return;
     }
-    // A "[" line without a closing bracket is no header; Windows then takes it as a key line.
+    // A "[" line without a closing bracket is no header: it is read as a key line.
     int bracket = body.front() == '[' ? LastClosingBracket(body) : -1;
     if (bracket != -1) {
         line.kind = LineKind::Section;

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-// The settings file, read and written the way the Windows profile functions treat an INI file: "[section]"
-// headers, "key=value" lines, ";" comment lines, CRLF line ends. Section names, keys and values are GBK bytes;
-// the path is the file system's own name (UTF-8), like every path of the program. Section and key names match
-// without regard to ASCII case, and the first matching section, and the first matching key in it, wins. Nothing is
-// cached: every call reads the file.
+// The settings file, read and written by the classic INI profile rules: "[section]" headers, "key=value" lines,
+// ";" comment lines, CRLF line ends. Section names, keys and values are GBK bytes; the path is the file system's own
+// name (UTF-8), like every path of the program. Section and key names match without regard to ASCII case, and the
+// first matching section, and the first matching key in it, wins. Nothing is cached: every call reads the file.
 namespace Profile {
 
 // The value of key in section, with surrounding spaces and tabs and one pair of matching quotes removed, cut to

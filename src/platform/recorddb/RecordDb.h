@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The run time's field description; type 10 is text.
+// One field of a new database's field list; type 10 is text.
 struct FieldInf
 {
     std::string name; // GBK; a list is read up to its first entry with an empty name

@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <string>
 
-// What the product asks of the desktop outside its own windows. DesktopServices is the real backend;
+// What the program asks of the desktop outside its own windows. DesktopServices is the real backend;
 // RecordingServices records the requests so that window tests can check what would have happened.
 // All texts are GBK.
 class SystemServices

@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(X11Keys, TheProductsKeysMapToTheirKeysyms)
+TEST(X11Keys, TheProgramsKeysMapToTheirKeysyms)
 {
     struct Case
     {
@@ -41,16 +41,30 @@ TEST(X11Keys, TheProductsKeysMapToTheirKeysyms)
         {'0', XK_0},
         {'9', XK_9},
         {VirtualKey::F1, XK_F1},
-        {VirtualKey::F1 + 11, XK_F12},
+        {VirtualKey::F12, XK_F12},
+        {VirtualKey::Backspace, XK_BackSpace},
+        {VirtualKey::Pause, XK_Pause},
+        {VirtualKey::CapsLock, XK_Caps_Lock},
+        {VirtualKey::Space, XK_space},
+        {VirtualKey::PageUp, XK_Page_Up},
+        {VirtualKey::PageDown, XK_Page_Down},
+        {VirtualKey::End, XK_End},
+        {VirtualKey::Home, XK_Home},
+        {VirtualKey::Insert, XK_Insert},
+        {VirtualKey::Delete, XK_Delete},
+        {VirtualKey::LeftWin, XK_Super_L},
+        {VirtualKey::ContextMenu, XK_Menu},
+        {VirtualKey::NumLock, XK_Num_Lock},
+        {VirtualKey::LeftShift, XK_Shift_L},
+        {VirtualKey::LeftControl, XK_Control_L},
         {VirtualKey::Return, XK_Return},
         {VirtualKey::Escape, XK_Escape},
         // Codes without a key here.
         {0, 0},
         {7, 0},
         {'A' - 1, 0},
-        {91, XK_Super_L},
         {92, 0},
-        {VirtualKey::F1 + 12, 0},
+        {VirtualKey::F12 + 1, 0},
         {-1, 0},
         {'a', 0},
     };

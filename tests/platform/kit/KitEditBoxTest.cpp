@@ -3,6 +3,7 @@
 #include "platform/kit/KitBalloonTip.h"
 #include "platform/kit/KitSkin.h"
 #include "text/Encoding.h"
+#include "text/VirtualKeyCodes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -229,15 +230,15 @@ TEST_F(KitEditBoxTest, TabAndEnterGoToTheWindowAndTabDoesNotMoveTheFocusByItself
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
 
         ASSERT_EQ(keys.count(), 4);
-        EXPECT_EQ(keys.at(0).at(0).toInt(), 9);
-        EXPECT_EQ(keys.at(1).at(0).toInt(), 13);
-        EXPECT_EQ(keys.at(2).at(0).toInt(), 27);
-        EXPECT_EQ(keys.at(3).at(0).toInt(), 65);
+        EXPECT_EQ(keys.at(0).at(0).toInt(), VirtualKey::Tab);
+        EXPECT_EQ(keys.at(1).at(0).toInt(), VirtualKey::Return);
+        EXPECT_EQ(keys.at(2).at(0).toInt(), VirtualKey::Escape);
+        EXPECT_EQ(keys.at(3).at(0).toInt(), VirtualKey::A);
         EXPECT_EQ(first->Text(), multiLine ? "\na" : "a"); // a multi-line box keeps its own line break
 
         // The window decides where Tab leads.
         QObject::connect(first, &KitEditBox::keyDown, second, [second](int key) {
-            if (key == 9) {
+            if (key == VirtualKey::Tab) {
                 second->FocusBox();
             }
         });
