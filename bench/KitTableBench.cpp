@@ -65,7 +65,7 @@ const std::vector<std::string> &RecordTexts()
 
 std::unique_ptr<KitTable> MakeRecordsTable()
 {
-    auto table = std::make_unique<KitTable>(nullptr, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420));
+    auto table = std::make_unique<KitTable>(nullptr, QStringLiteral("table"), QRect(32, 30, 1040, 420));
     const char *titles[] = {"序号",     "账号类别",      "账号",          "密码", "绑定手机号",
                             "绑定邮箱", "账号信息备注1", "账号信息备注2", "网址", " "};
     const int widths[] = {50, 100, 100, 120, 100, 120, 150, 100, 120, 70};

@@ -14,6 +14,7 @@
 #include "platform/kit/KitTestSeam.h"
 #include "platform/system/RecordingServices.h"
 #include "records/CellEditor.h"
+#include "records/MainWindow.h"
 #include "records/MainWindowState.h"
 #include "records/RecordsModel.h"
 #include "records/RecordsTable.h"
@@ -46,9 +47,12 @@ struct Bench
     QWidget window;
     MainWindowState windowState;
     RecordsModel *records = new RecordsModel;
-    KitTable *table = new KitTable(&window, QStringLiteral("超级列表框EX1"), QRect(32, 30, 1040, 420), records);
-    KitEditBox *editor = new KitEditBox(&window, QStringLiteral("编辑框EX1输入框"), QRect(256, 2, 328, 16));
-    KitCheckBox *hideBox = new KitCheckBox(&window, QStringLiteral("选择框EX1显示密码"), "hide", QRect());
+    KitTable *table =
+        new KitTable(&window, QString::fromUtf8(MainWindowNames::table), QRect(32, 30, 1040, 420), records);
+    KitEditBox *editor =
+        new KitEditBox(&window, QString::fromUtf8(MainWindowNames::cellEditor), QRect(256, 2, 328, 16));
+    KitCheckBox *hideBox =
+        new KitCheckBox(&window, QString::fromUtf8(MainWindowNames::hidePasswordsBox), "hide", QRect());
     KitButton *deleteButton = new KitButton(&window, QStringLiteral("delete"), "", QRect());
     KitButton *exportButton = new KitButton(&window, QStringLiteral("export"), "", QRect());
     KitButton *newRowButton = new KitButton(&window, QStringLiteral("new"), "", QRect());

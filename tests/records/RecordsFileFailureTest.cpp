@@ -184,7 +184,7 @@ TEST_F(RecordsFileFailure, SignOutWipesTheSessionSecrets)
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
     ASSERT_EQ(state->passwordPrefix, "secr");
-    QTest::mouseClick(Find<KitButton>(Main(), "按钮EX1注销登录"), Qt::LeftButton);
+    QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     ASSERT_FALSE(Main());
     EXPECT_TRUE(state->passwordPrefix.empty());

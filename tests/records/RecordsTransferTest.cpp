@@ -17,13 +17,13 @@ protected:
     std::string ExportTo(const std::string &path)
     {
         KitTestSeam::SetNextFileName(path);
-        Click("按钮EX1导出账号密码");
+        Click(MainWindowNames::exportButton);
         return ReadWholeFile(path);
     }
     void ImportFrom(const std::string &path)
     {
         KitTestSeam::SetNextFileName(path);
-        Click("按钮EX1导入账号密码");
+        Click(MainWindowNames::importButton);
     }
     void ImportBytes(const std::string &bytes)
     {
@@ -34,7 +34,7 @@ protected:
     void ClearTable()
     {
         KitTestSeam::SetNextAnswer(1);
-        Click("按钮EX1清除所有");
+        Click(MainWindowNames::clearButton);
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(RecordsTransferTest, CancelledExportWritesNothingAndSaysNothing)
 {
     SignInWith({Entry("a", "QQ")});
     KitTestSeam::SetNextFileName("");
-    Click("按钮EX1导出账号密码");
+    Click(MainWindowNames::exportButton);
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].fileDialog, ShownBox::FileDialog::save);
 }
@@ -95,7 +95,7 @@ TEST_F(RecordsTransferTest, FailedExportSaysSoAndKeepsWhatWasThere)
     const std::string blocked = folder.File("blocked.txt");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
     KitTestSeam::SetNextFileName(blocked);
-    Click("按钮EX1导出账号密码");
+    Click(MainWindowNames::exportButton);
     EXPECT_FALSE(BoxShownWith("保存成功"));
     EXPECT_TRUE(BoxShownWith("无法写入所选的文件（磁盘已满、文件夹不可写或文件被占用），没有导出。原来的文件没有改变"));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(blocked)).isDir());
@@ -167,7 +167,7 @@ TEST_F(RecordsTransferTest, CancelledImportStillCountsTwice)
 {
     SignInWith({});
     KitTestSeam::SetNextFileName("");
-    Click("按钮EX1导入账号密码");
+    Click(MainWindowNames::importButton);
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].fileDialog, ShownBox::FileDialog::open);
     EXPECT_EQ(KitTestSeam::Shown()[0].initialFolder, state->programFolder);
@@ -221,7 +221,7 @@ TEST_F(RecordsTransferTest, RoundTripThroughTheFileAndTheRecordsDatabase)
     ClearTable();
     ImportFrom(path);
     KitTestSeam::SetNextAnswer(1);
-    Click("按钮EX1保存");
+    Click(MainWindowNames::saveButton);
     EXPECT_TRUE(BoxShownWith("保存成功"));
 
     Main()->close();
@@ -242,7 +242,7 @@ TEST_F(RecordsTransferTest, OverlongImportedValueIsRefusedBySave)
     ASSERT_EQ(Table()->RowCount(), 1);
     EXPECT_EQ(Table()->CellText(1, 3), std::string(21, 'n'));
     KitTestSeam::SetNextAnswer(1);
-    Click("按钮EX1保存");
+    Click(MainWindowNames::saveButton);
     EXPECT_TRUE(BoxShownWith("第1行的“账号”超过了20个字节（一个汉字占2个字节），无法保存。请缩短后再保存"));
     EXPECT_TRUE(StoredRows().empty());
 }

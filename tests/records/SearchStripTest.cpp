@@ -302,14 +302,14 @@ TEST_F(SearchStripTest, WhileThePasswordsAreHiddenTheMaskIsFoundAndThePasswordsA
     KitTestSeam::ClearShown();
     Search("***********");
     EXPECT_TRUE(KitTestSeam::Shown().empty());
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：2个"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：2个"));
 
     ClickHideBox();
     Search("***********");
     ExpectOneBox("提示", "搜索没有结果！");
     KitTestSeam::ClearShown();
     Search("pw");
-    EXPECT_EQ(Label("标签EX2符合总数")->Caption(), Gbk("共有：2个"));
+    EXPECT_EQ(Label(SearchStripNames::countLabel)->Caption(), Gbk("共有：2个"));
 }
 
 TEST_F(SearchStripTest, AnEmptyTableChangesNothing)

@@ -19,7 +19,7 @@ protected:
     void Save(int confirmation)
     {
         KitTestSeam::SetNextAnswer(confirmation);
-        Click("按钮EX1保存");
+        Click(MainWindowNames::saveButton);
     }
     void RightClickTable(int answer)
     {
@@ -145,7 +145,8 @@ TEST_F(TableCommandsTest, HidingMasksEveryRowDisablesThreeButtonsAndShowingPutsE
     ClickHideBox();
     EXPECT_EQ(Column(4), (std::vector<std::string>{mask, mask, mask}));
     EXPECT_EQ(KeptPasswords(), (std::vector<std::string>{"a3", "b3", ""}));
-    for (const char *name : {"按钮EX1删除该行", "按钮EX1导出账号密码", "按钮EX1新建"}) {
+    for (const char *name :
+         {MainWindowNames::deleteButton, MainWindowNames::exportButton, MainWindowNames::newRowButton}) {
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     }
     // Cells edited or emptied while hidden get their hidden password back.
@@ -153,7 +154,8 @@ TEST_F(TableCommandsTest, HidingMasksEveryRowDisablesThreeButtonsAndShowingPutsE
     Table()->SetCellText(2, 4, "");
     ClickHideBox();
     EXPECT_EQ(Column(4), (std::vector<std::string>{"a3", "b3", ""}));
-    for (const char *name : {"按钮EX1删除该行", "按钮EX1导出账号密码", "按钮EX1新建"}) {
+    for (const char *name :
+         {MainWindowNames::deleteButton, MainWindowNames::exportButton, MainWindowNames::newRowButton}) {
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     }
     // After hiding and showing, an edited password is saved as edited.
@@ -169,7 +171,7 @@ TEST_F(TableCommandsTest, HideShowSortSaveKeepsEveryRowsOwnPassword)
     ClickHideBox();
     ClickHideBox();
     ClickHideBox(); // hidden again: the sort shows them first
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     EXPECT_FALSE(HideBox()->IsChecked());
     Save(1);
     EXPECT_TRUE(BoxShownWith("保存成功"));
@@ -179,10 +181,10 @@ TEST_F(TableCommandsTest, HideShowSortSaveKeepsEveryRowsOwnPassword)
 TEST_F(TableCommandsTest, ClearAllAsksThenReadBringsBackTheSavedRowsAfterNewOnes)
 {
     SignInWith({Entry("a", "QQ"), Entry("b", "QQ")});
-    EXPECT_FALSE(Button("按钮EX1读取")->isEnabled());
+    EXPECT_FALSE(Button(MainWindowNames::readButton)->isEnabled());
 
     KitTestSeam::SetNextAnswer(2);
-    Click("按钮EX1清除所有");
+    Click(MainWindowNames::clearButton);
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].title,
               Gbk("提示:确定删除所有？如果删掉了，又后悔了，\r\n请重新读取，不要点击保存"));
@@ -192,16 +194,16 @@ TEST_F(TableCommandsTest, ClearAllAsksThenReadBringsBackTheSavedRowsAfterNewOnes
     EXPECT_EQ(WindowState().changeCount, 0);
 
     KitTestSeam::SetNextAnswer(1);
-    Click("按钮EX1清除所有");
+    Click(MainWindowNames::clearButton);
     EXPECT_EQ(Table()->RowCount(), 0);
     EXPECT_EQ(WindowState().changeCount, 1);
-    EXPECT_TRUE(Button("按钮EX1读取")->isEnabled());
+    EXPECT_TRUE(Button(MainWindowNames::readButton)->isEnabled());
 
-    Click("按钮EX1新建");
-    Click("按钮EX1新建");
-    Click("按钮EX1读取");
+    Click(MainWindowNames::newRowButton);
+    Click(MainWindowNames::newRowButton);
+    Click(MainWindowNames::readButton);
     EXPECT_EQ(WindowState().changeCount, 4);
-    EXPECT_FALSE(Button("按钮EX1读取")->isEnabled());
+    EXPECT_FALSE(Button(MainWindowNames::readButton)->isEnabled());
     ASSERT_EQ(Table()->RowCount(), 4);
     EXPECT_EQ(Column(1), Numbers(4));
     EXPECT_EQ(Column(10), std::vector<std::string>(4, Gbk("打开网址")));
@@ -213,9 +215,9 @@ TEST_F(TableCommandsTest, ReadWhileHiddenKeepsTheLoadedPasswordsHidden)
 {
     SignInWith({Entry("a", "QQ")});
     KitTestSeam::SetNextAnswer(1);
-    Click("按钮EX1清除所有");
+    Click(MainWindowNames::clearButton);
     ClickHideBox();
-    Click("按钮EX1读取");
+    Click(MainWindowNames::readButton);
     EXPECT_EQ(Column(4), (std::vector<std::string>{mask}));
     EXPECT_EQ(KeptPasswords(), (std::vector<std::string>{"a3"}));
 }
@@ -238,7 +240,7 @@ TEST_P(DeleteTest, DeletesTheSelectedRowsAndRenumbers)
     for (int row : c.selected) {
         Table()->SelectRow(row);
     }
-    Click("按钮EX1删除该行");
+    Click(MainWindowNames::deleteButton);
     EXPECT_EQ(WindowState().changeCount, 1); // also when nothing was selected
     EXPECT_EQ(Column(3), c.left);
     EXPECT_EQ(Column(1), Numbers(static_cast<int>(c.left.size())));
@@ -254,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
 TEST_F(TableCommandsTest, NewRowIsNumberedAndCarriesTheLink)
 {
     SignInWith({Entry("a", "Q")});
-    Click("按钮EX1新建");
+    Click(MainWindowNames::newRowButton);
     ASSERT_EQ(Table()->RowCount(), 2);
     EXPECT_EQ(Table()->CellText(2, 1), "2");
     EXPECT_EQ(Table()->CellText(2, 10), Gbk("打开网址"));
@@ -323,7 +325,7 @@ TEST_F(TableCommandsTest, SortAlternatesDirectionKeepsRowsWholeAndRenumbers)
 {
     SignInWith({Entry("1", "b2"), Entry("2", "A1"), Entry("3", "百度"), Entry("4", "a0"), Entry("5", "淘宝")});
     Table()->SelectRow(3);
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"A1", "a0", "b2", Gbk("百度"), Gbk("淘宝")}));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"22", "42", "12", "32", "52"}));
     EXPECT_EQ(Column(9), (std::vector<std::string>{"28", "48", "18", "38", "58"}));
@@ -332,7 +334,7 @@ TEST_F(TableCommandsTest, SortAlternatesDirectionKeepsRowsWholeAndRenumbers)
     EXPECT_EQ(Table()->SelectedRowCount(), 0);
     EXPECT_EQ(WindowState().changeCount, 1);
 
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     EXPECT_EQ(Column(2), (std::vector<std::string>{Gbk("淘宝"), "b2", Gbk("百度"), "A1", "a0"}));
     EXPECT_EQ(WindowState().changeCount, 2);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
@@ -343,7 +345,7 @@ TEST_F(TableCommandsTest, SortRefusalsMoveNoRowAndKeepTheDirection)
     SignInWith({Entry("1", "b"), Entry("2", "a"), Entry("3", "c")});
     Table()->SetCellText(2, 2, "");
     Table()->SelectRow(1);
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示"));
     EXPECT_TRUE(BoxShownWith("有帐号类别为空，不能排序，请检查，并填上类别，进行备注"));
@@ -351,7 +353,7 @@ TEST_F(TableCommandsTest, SortRefusalsMoveNoRowAndKeepTheDirection)
     EXPECT_EQ(Column(3), (std::vector<std::string>{"12", "22", "32"}));
 
     Table()->SetCellText(2, 2, "7up");
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     EXPECT_TRUE(BoxShownWith(digitMessage));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"12", "22", "32"}));
     EXPECT_FALSE(WindowState().sortDescending);
@@ -361,7 +363,7 @@ TEST_F(TableCommandsTest, SortRefusalsMoveNoRowAndKeepTheDirection)
 TEST_F(TableCommandsTest, SortingAnEmptyTableFlipsTheDirectionAndCounts)
 {
     SignInWith({});
-    Click("按钮EX1重新排序");
+    Click(MainWindowNames::sortButton);
     EXPECT_TRUE(WindowState().sortDescending);
     EXPECT_EQ(WindowState().changeCount, 1);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
