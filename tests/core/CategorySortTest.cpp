@@ -173,7 +173,7 @@ TEST_P(CategorySortCase, EqualCategoriesKeepTheirFormerOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CategorySortCase, ::testing::ValuesIn(sortCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 TEST(CategorySort, ValuesKeptBesideTheRowsMoveTheSameWay)
 {
@@ -284,6 +284,6 @@ TEST_P(SortCheckCase, RefusesAsTheTableRequires)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SortCheckCase, ::testing::ValuesIn(checkCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 } // namespace

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnmaskTest,
                                            // reach this; with no entries the shown passwords are not touched.
                                            UnmaskCase{"NoEntriesChangesNothing", {"x", "y"}, {}, {"x", "y"}},
                                            UnmaskCase{"MoreRowsThanEntries", {mask, "new"}, {"a"}, {"a", "new"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST(PasswordMask, HideThenShowGivesBackTheColumn)
 {

@@ -54,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"SpaceInside", {"QQ", "a b"}, SaveRefusal::emptyCategory, 1},
                       SaveCase{"TwoSpacesOfAnImport", {"  ", "QQ"}, SaveRefusal::emptyCategory, 0},
                       SaveCase{"FullWidthSpacePasses", {"a　b"}, SaveRefusal::none, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 } // namespace
