@@ -48,9 +48,9 @@ bool HotKeyRegistry::Register(int modifiers, int virtualKey, Callback callback, 
                 return false;
             }
             // A copy: the callback may release the registry while it runs.
-            const Callback callback = found->callback;
-            if (callback) {
-                callback(pressed);
+            const Callback pressedCallback = found->callback;
+            if (pressedCallback) {
+                pressedCallback(pressed);
             }
             return true;
         });
