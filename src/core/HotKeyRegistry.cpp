@@ -16,7 +16,10 @@ struct HotKeyRegistry::Entries
     std::vector<Entry> list;
 };
 
-HotKeyRegistry::HotKeyRegistry(GlobalHotKeys &hotKeys) : hotKeys(hotKeys), entries(std::make_shared<Entries>()) {}
+HotKeyRegistry::HotKeyRegistry(GlobalHotKeys &globalHotKeys)
+    : hotKeys(globalHotKeys), entries(std::make_shared<Entries>())
+{
+}
 
 HotKeyRegistry::~HotKeyRegistry()
 {

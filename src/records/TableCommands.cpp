@@ -25,8 +25,8 @@ const std::string &DigitCategoryMessage()
 
 } // namespace
 
-TableCommands::TableCommands(AppState &state, MainWindowState &windowState, const Controls &controls)
-    : QObject(controls.window), state(state), windowState(windowState), controls(controls)
+TableCommands::TableCommands(AppState &appState, MainWindowState &mainWindowState, const Controls &windowControls)
+    : QObject(windowControls.window), state(appState), windowState(mainWindowState), controls(windowControls)
 {
 }
 

@@ -208,7 +208,7 @@ struct Counted
 {
     int value = 0;
     int *moves = nullptr;
-    Counted(int value, int *moves) : value(value), moves(moves) {}
+    Counted(int initial, int *moveCount) : value(initial), moves(moveCount) {}
     Counted(Counted &&other) noexcept : value(other.value), moves(other.moves) { ++*moves; }
     Counted &operator=(Counted &&other) noexcept
     {
