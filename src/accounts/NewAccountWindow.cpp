@@ -43,8 +43,8 @@ bool UsableAsFileName(const std::string &account)
 
 } // namespace
 
-NewAccountWindow::NewAccountWindow(AppState &state)
-    : KitWindow(Gbk("新建用户"), 357, 166), state(state),
+NewAccountWindow::NewAccountWindow(AppState &appState)
+    : KitWindow(Gbk("新建用户"), 357, 166), state(appState),
       accountLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::accountLabel), Gbk("新账户："),
                                 QRect(39, 50, 56, 32))),
       passwordLabel(new KitLabel(this, QString::fromUtf8(NewAccountWindowNames::passwordLabel), Gbk("密码："),

@@ -28,7 +28,7 @@ class NewAccountWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    explicit NewAccountWindow(AppState &state);
+    explicit NewAccountWindow(AppState &appState);
 
     void Create();
     void Register();

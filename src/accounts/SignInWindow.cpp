@@ -28,8 +28,8 @@ std::string UnreadableFileMessage(const std::string &path)
 }
 } // namespace
 
-SignInWindow::SignInWindow(AppState &state, Navigator &navigator)
-    : KitWindow(Gbk("登录"), 350, 179), state(state), navigator(navigator),
+SignInWindow::SignInWindow(AppState &appState, Navigator &appNavigator)
+    : KitWindow(Gbk("登录"), 350, 179), state(appState), navigator(appNavigator),
       accountLabel(
           new KitLabel(this, QString::fromUtf8(SignInWindowNames::accountLabel), Gbk("账户："), QRect(22, 48, 56, 24))),
       passwordLabel(new KitLabel(this, QString::fromUtf8(SignInWindowNames::passwordLabel), Gbk("密码："),

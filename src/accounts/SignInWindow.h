@@ -31,7 +31,7 @@ class SignInWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    SignInWindow(AppState &state, Navigator &navigator);
+    SignInWindow(AppState &appState, Navigator &appNavigator);
 
     // The creation handler; run by the loader once the window is reachable.
     void Create();

@@ -13,8 +13,8 @@
 
 #include <QWidget>
 
-Program::Program(AppState &state, std::function<void()> lastWindowGone)
-    : state(state), loader(std::move(lastWindowGone)), webPages(state, *this, loader)
+Program::Program(AppState &appState, std::function<void()> lastWindowGone)
+    : state(appState), loader(std::move(lastWindowGone)), webPages(appState, *this, loader)
 {
     state.webPages = &webPages;
 }

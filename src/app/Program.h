@@ -18,7 +18,7 @@ class Program : public Navigator
 {
 public:
     // lastWindowGone runs when the program's last loaded window is destroyed.
-    Program(AppState &state, std::function<void()> lastWindowGone);
+    Program(AppState &appState, std::function<void()> lastWindowGone);
     ~Program() override;
 
     // Loads the sign-in window as the first window.

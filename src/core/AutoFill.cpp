@@ -25,7 +25,7 @@ void PressKeyProcessingEvents(KeyPresser &keys, int virtualKey)
 class RunningFlag
 {
 public:
-    explicit RunningFlag(bool &flag) : flag(flag) { flag = true; }
+    explicit RunningFlag(bool &runningFlag) : flag(runningFlag) { flag = true; }
     ~RunningFlag() { flag = false; }
     RunningFlag(const RunningFlag &) = delete;
     RunningFlag &operator=(const RunningFlag &) = delete;

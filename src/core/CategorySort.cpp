@@ -111,7 +111,7 @@ SortCheck CheckSortableClasses(const std::vector<CategoryClass> &classes)
     }
     const auto empty = std::find(classes.begin(), classes.end(), emptyCategory);
     if (empty != classes.end()) {
-        return {SortRefusal::emptyCategory, static_cast<std::size_t>(empty - classes.begin())};
+        return {SortRefusal::categoryIsEmpty, static_cast<std::size_t>(empty - classes.begin())};
     }
     return {};
 }

@@ -76,7 +76,7 @@ void SortRowsByCategory(std::vector<RecordRow> &rows, bool descending);
 enum class SortRefusal {
     none,
     categoryStartsWithDigit, // some row's category begins with an ASCII digit
-    emptyCategory,           // some row's category is empty; SortCheck::row names the first one
+    categoryIsEmpty,         // some row's category is empty; SortCheck::row names the first one
 };
 
 struct SortCheck

@@ -16,7 +16,10 @@ struct HotKeyRegistry::Entries
     std::vector<Entry> list;
 };
 
-HotKeyRegistry::HotKeyRegistry(GlobalHotKeys &hotKeys) : hotKeys(hotKeys), entries(std::make_shared<Entries>()) {}
+HotKeyRegistry::HotKeyRegistry(GlobalHotKeys &globalHotKeys)
+    : hotKeys(globalHotKeys), entries(std::make_shared<Entries>())
+{
+}
 
 HotKeyRegistry::~HotKeyRegistry()
 {
@@ -48,9 +51,9 @@ bool HotKeyRegistry::Register(int modifiers, int virtualKey, Callback callback, 
                 return false;
             }
             // A copy: the callback may release the registry while it runs.
-            const Callback callback = found->callback;
-            if (callback) {
-                callback(pressed);
+            const Callback pressedCallback = found->callback;
+            if (pressedCallback) {
+                pressedCallback(pressed);
             }
             return true;
         });

@@ -15,7 +15,7 @@ class HotKeyRegistry
 public:
     using Callback = std::function<void(int id)>;
 
-    explicit HotKeyRegistry(GlobalHotKeys &hotKeys);
+    explicit HotKeyRegistry(GlobalHotKeys &globalHotKeys);
     ~HotKeyRegistry(); // releases
     HotKeyRegistry(const HotKeyRegistry &) = delete;
     HotKeyRegistry &operator=(const HotKeyRegistry &) = delete;

@@ -10,7 +10,7 @@ SaveCheck CheckSaveable(const std::vector<RecordRow> &rows)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string &category = rows[i].texts[categoryText];
         if (category.empty() || category.find(' ') != std::string::npos) {
-            return {SaveRefusal::emptyCategory, i};
+            return {SaveRefusal::categoryIsEmpty, i};
         }
     }
     return {};

@@ -11,7 +11,7 @@
 enum class SaveRefusal {
     none,
     categoryStartsWithDigit,
-    emptyCategory,
+    categoryIsEmpty,
 };
 
 struct SaveCheck

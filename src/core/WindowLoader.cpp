@@ -1,6 +1,6 @@
 #include "core/WindowLoader.h"
 
-WindowLoader::WindowLoader(std::function<void()> lastWindowGone) : lastWindowGone(std::move(lastWindowGone)) {}
+WindowLoader::WindowLoader(std::function<void()> onLastWindowGone) : lastWindowGone(std::move(onLastWindowGone)) {}
 
 void WindowLoader::Put(WindowId id, QObject *window)
 {

@@ -13,7 +13,7 @@
 class WindowLoader
 {
 public:
-    explicit WindowLoader(std::function<void()> lastWindowGone);
+    explicit WindowLoader(std::function<void()> onLastWindowGone);
 
     QObject *Window(WindowId id) const { return windows[Index(id)].data(); }
     template <class W> W *Find(WindowId id) const { return qobject_cast<W *>(Window(id)); }

@@ -33,9 +33,10 @@ int FieldWidthOfColumn(int column)
 
 } // namespace
 
-CellEditor::CellEditor(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table,
-                       KitEditBox *editor)
-    : QObject(window), state(state), windowState(windowState), window(window), table(table), editor(editor)
+CellEditor::CellEditor(AppState &appState, MainWindowState &mainWindowState, QWidget *ownerWindow,
+                       KitTable *recordsTable, KitEditBox *editBox)
+    : QObject(ownerWindow), state(appState), windowState(mainWindowState), window(ownerWindow), table(recordsTable),
+      editor(editBox)
 {
     connect(table, &KitTable::cellPressed, this, &CellEditor::OnCellPressed);
     connect(table, &KitTable::cellReleased, this, &CellEditor::OnCellReleased);

@@ -18,7 +18,8 @@ class CellEditor : public QObject
 {
     Q_OBJECT
 public:
-    CellEditor(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table, KitEditBox *editor);
+    CellEditor(AppState &appState, MainWindowState &mainWindowState, QWidget *ownerWindow, KitTable *recordsTable,
+               KitEditBox *editBox);
 
     // Shows the editor over the cell holding text, with the keyboard focus; every placement counts as a change.
     void PlaceCellEditor(int row, int column, const std::string &text);

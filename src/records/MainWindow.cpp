@@ -40,8 +40,8 @@ constexpr int autoFillHotKeyId = 1;
 
 } // namespace
 
-MainWindow::MainWindow(AppState &state, Navigator &navigator)
-    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(state), navigator(navigator), records(new RecordsModel(this)),
+MainWindow::MainWindow(AppState &appState, Navigator &appNavigator)
+    : KitWindow(Gbk("Vodiviv"), 1090, 538), state(appState), navigator(appNavigator), records(new RecordsModel(this)),
       table(new KitTable(this, QString::fromUtf8(MainWindowNames::table), QRect(32, 30, 1040, 420), records)),
       cellEditor(new KitEditBox(this, QString::fromUtf8(MainWindowNames::cellEditor), QRect(256, 2, 328, 16))),
       exportButton(MakeButton(this, MainWindowNames::exportButton, "导出账号密码", QRect(32, 473, 96, 32))),
@@ -63,11 +63,11 @@ MainWindow::MainWindow(AppState &state, Navigator &navigator)
       todayCaption(MakeLabel(this, MainWindowNames::todayCaption, "今日使用人数：", QRect(223, 506, 95, 32))),
       todayVisitsLabel(MakeLabel(this, MainWindowNames::todayVisitsLabel, "", QRect(319, 515, 70, 14))),
       commands(new TableCommands(
-          state, windowState,
+          appState, windowState,
           {this, table, records, hidePasswordsBox, deleteButton, exportButton, newRowButton, readButton})),
-      editing(new CellEditor(state, windowState, this, table, cellEditor)),
-      transfer(new RecordsTransfer(state, windowState, this, table, records)),
-      docking(new ScreenEdgeDocking(state, this, cellEditor))
+      editing(new CellEditor(appState, windowState, this, table, cellEditor)),
+      transfer(new RecordsTransfer(appState, windowState, this, table, records)),
+      docking(new ScreenEdgeDocking(appState, this, cellEditor))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     qApp->installEventFilter(this);

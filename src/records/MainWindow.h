@@ -48,7 +48,7 @@ class MainWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    MainWindow(AppState &state, Navigator &navigator);
+    MainWindow(AppState &appState, Navigator &appNavigator);
     ~MainWindow() override;
 
     // The creation handler: sets the window up, loads the user's records and takes over from the sign-in window.

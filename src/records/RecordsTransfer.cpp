@@ -24,9 +24,10 @@ const std::string &TextFileFilter()
 
 } // namespace
 
-RecordsTransfer::RecordsTransfer(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table,
-                                 RecordsModel *records)
-    : QObject(window), state(state), windowState(windowState), window(window), table(table), records(records)
+RecordsTransfer::RecordsTransfer(AppState &appState, MainWindowState &mainWindowState, QWidget *ownerWindow,
+                                 KitTable *recordsTable, RecordsModel *recordsModel)
+    : QObject(ownerWindow), state(appState), windowState(mainWindowState), window(ownerWindow), table(recordsTable),
+      records(recordsModel)
 {
 }
 

@@ -14,8 +14,8 @@ class RecordsTransfer : public QObject
 {
     Q_OBJECT
 public:
-    RecordsTransfer(AppState &state, MainWindowState &windowState, QWidget *window, KitTable *table,
-                    RecordsModel *records);
+    RecordsTransfer(AppState &appState, MainWindowState &mainWindowState, QWidget *ownerWindow, KitTable *recordsTable,
+                    RecordsModel *recordsModel);
 
     // False when nothing was written: cancelled, or the file could not be written (which the user is told).
     bool ExportRecords();

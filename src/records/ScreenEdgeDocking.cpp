@@ -13,8 +13,8 @@ constexpr int stepIntervalMs = 100;
 
 } // namespace
 
-ScreenEdgeDocking::ScreenEdgeDocking(AppState &state, KitWindow *window, QWidget *cellEditor)
-    : QObject(window), state(state), window(window), cellEditor(cellEditor), timer(new QTimer(this))
+ScreenEdgeDocking::ScreenEdgeDocking(AppState &appState, KitWindow *ownerWindow, QWidget *editBox)
+    : QObject(ownerWindow), state(appState), window(ownerWindow), cellEditor(editBox), timer(new QTimer(this))
 {
     timer->setInterval(stepIntervalMs);
     connect(timer, &QTimer::timeout, this, &ScreenEdgeDocking::Step);

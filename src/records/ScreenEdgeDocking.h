@@ -15,7 +15,7 @@ class ScreenEdgeDocking : public QObject
     Q_OBJECT
 public:
     // cellEditor holds docking back while it has the keyboard focus.
-    ScreenEdgeDocking(AppState &state, KitWindow *window, QWidget *cellEditor);
+    ScreenEdgeDocking(AppState &appState, KitWindow *ownerWindow, QWidget *editBox);
 
     void Start();
     // One step of the docking.

@@ -27,10 +27,10 @@ constexpr int collapsedAfterLeaveOffset = 5;
 
 } // namespace
 
-SearchStrip::SearchStrip(AppState &state, Navigator &navigator, MainWindow *mainWindow)
-    : KitWindow(Gbk("搜索"), openWidth, stripHeight), state(state), navigator(navigator), mainWindow(mainWindow),
-      mainObject(mainWindow), tabLabel(new KitLabel(this, QString::fromUtf8(SearchStripNames::tabLabel),
-                                                    Gbk("点 我 搜 索"), QRect(2, 8, 16, 128))),
+SearchStrip::SearchStrip(AppState &appState, Navigator &appNavigator, MainWindow *ownerWindow)
+    : KitWindow(Gbk("搜索"), openWidth, stripHeight), state(appState), navigator(appNavigator), mainWindow(ownerWindow),
+      mainObject(ownerWindow), tabLabel(new KitLabel(this, QString::fromUtf8(SearchStripNames::tabLabel),
+                                                     Gbk("点 我 搜 索"), QRect(2, 8, 16, 128))),
       keywordCaption(new KitLabel(this, QString::fromUtf8(SearchStripNames::keywordCaption), Gbk("关键字："),
                                   QRect(22, 24, 56, 32))),
       keywordBox(new KitEditBox(this, QString::fromUtf8(SearchStripNames::keywordBox), QRect(73, 25, 167, 32))),

@@ -34,7 +34,7 @@ public:
     static constexpr int openWidth = 380;
     static constexpr int collapsedWidth = 2;
 
-    SearchStrip(AppState &state, Navigator &navigator, MainWindow *mainWindow);
+    SearchStrip(AppState &appState, Navigator &appNavigator, MainWindow *ownerWindow);
 
     // The creation handler: shown collapsed when the search-bar setting is on, hidden otherwise.
     void Create();

@@ -25,8 +25,8 @@ const std::string &DigitCategoryMessage()
 
 } // namespace
 
-TableCommands::TableCommands(AppState &state, MainWindowState &windowState, const Controls &controls)
-    : QObject(controls.window), state(state), windowState(windowState), controls(controls)
+TableCommands::TableCommands(AppState &appState, MainWindowState &mainWindowState, const Controls &windowControls)
+    : QObject(windowControls.window), state(appState), windowState(mainWindowState), controls(windowControls)
 {
 }
 
@@ -208,7 +208,7 @@ void TableCommands::SortByCategory()
         KitMessageBox::Show(controls.window, Gbk("提示 :"), DigitCategoryMessage(), {Gbk("确认")});
         return;
     }
-    if (check.refusal == SortRefusal::emptyCategory) {
+    if (check.refusal == SortRefusal::categoryIsEmpty) {
         const int row = static_cast<int>(check.row) + 1;
         table.SelectOnlyRow(row);
         table.EnsureVisible(row);

@@ -37,7 +37,7 @@ public:
         KitButton *readButton;
     };
 
-    TableCommands(AppState &state, MainWindowState &windowState, const Controls &controls);
+    TableCommands(AppState &appState, MainWindowState &mainWindowState, const Controls &windowControls);
 
     // Shows the passwords again (the box comes back unticked), checks the table, asks for confirmation, writes the
     // records file and tells the user how it went.

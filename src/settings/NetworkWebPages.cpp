@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
-NetworkWebPages::NetworkWebPages(AppState &state, Navigator &navigator, const WindowLoader &loader)
-    : state(state), navigator(navigator), loader(loader)
+NetworkWebPages::NetworkWebPages(AppState &appState, Navigator &appNavigator, const WindowLoader &windowLoader)
+    : state(appState), navigator(appNavigator), loader(windowLoader)
 {
 }
 

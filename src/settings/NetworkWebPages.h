@@ -14,7 +14,7 @@ class WindowLoader;
 class NetworkWebPages : public WebPages
 {
 public:
-    NetworkWebPages(AppState &state, Navigator &navigator, const WindowLoader &loader);
+    NetworkWebPages(AppState &appState, Navigator &appNavigator, const WindowLoader &windowLoader);
 
     bool Connected() override;
     VisitCounts ReadVisitCounts() override;

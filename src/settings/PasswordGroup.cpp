@@ -44,8 +44,8 @@ std::string MessageOf(PasswordChangeStatus status)
 
 } // namespace
 
-PasswordGroup::PasswordGroup(QWidget *parent, AppState &state, const QRect &geometry)
-    : QGroupBox(QStringLiteral("修改密码"), parent), state(state),
+PasswordGroup::PasswordGroup(QWidget *parent, AppState &appState, const QRect &geometry)
+    : QGroupBox(QStringLiteral("修改密码"), parent), state(appState),
       oldCaption(new KitLabel(this, QString::fromUtf8(PasswordGroupNames::oldCaption), Gbk("原始密码："),
                               QRect(19, 35, 72, 24))),
       oldBox(new KitEditBox(this, QString::fromUtf8(PasswordGroupNames::oldBox), QRect(81, 32, 152, 32))),

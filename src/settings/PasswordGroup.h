@@ -25,7 +25,7 @@ class PasswordGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    PasswordGroup(QWidget *parent, AppState &state, const QRect &geometry);
+    PasswordGroup(QWidget *parent, AppState &appState, const QRect &geometry);
 
     // The two new-password boxes mask what is typed (upper-case letters and Chinese characters can still be typed).
     void MaskNewPasswordBoxes();

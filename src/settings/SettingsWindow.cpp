@@ -29,8 +29,8 @@ QWidget *MakePage(const char *name)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState &state, Navigator &navigator)
-    : KitWindow(Gbk("设置"), 380, 278), state(state), navigator(navigator),
+SettingsWindow::SettingsWindow(AppState &appState, Navigator &appNavigator)
+    : KitWindow(Gbk("设置"), 380, 278), state(appState), navigator(appNavigator),
       closeButton(MakeButton(this, SettingsWindowNames::closeButton, "", QRect(345, 7, 24, 24))),
       settingsPageButton(MakeButton(this, SettingsWindowNames::settingsPageButton, "设置", QRect(22, 37, 56, 32))),
       aboutPageButton(MakeButton(this, SettingsWindowNames::aboutPageButton, "关于", QRect(78, 37, 56, 32))),

@@ -43,7 +43,7 @@ class SettingsWindow : public KitWindow
 public:
     enum Page { SettingsPage, AboutPage, UpdatePage };
 
-    SettingsWindow(AppState &state, Navigator &navigator);
+    SettingsWindow(AppState &appState, Navigator &appNavigator);
 
     // The creation handler: ticks the switches from the settings file and masks the new-password boxes.
     void Create();

@@ -20,8 +20,8 @@ constexpr int heightMargin = 80;
 
 } // namespace
 
-UpdateNoticeWindow::UpdateNoticeWindow(AppState &state)
-    : KitWindow(std::string(), 725, 652), state(state),
+UpdateNoticeWindow::UpdateNoticeWindow(AppState &appState)
+    : KitWindow(std::string(), 725, 652), state(appState),
       hideButton(new KitButton(this, QString::fromUtf8(UpdateNoticeWindowNames::hideButton), std::string(),
                                QRect(697, 4, 24, 24))),
       titleLabel(new KitLabel(this, QString::fromUtf8(UpdateNoticeWindowNames::titleLabel), Gbk("更新啦!!!!(*＾-＾*)"),

@@ -25,7 +25,7 @@ class UpdateNoticeWindow : public KitWindow
 {
     Q_OBJECT
 public:
-    explicit UpdateNoticeWindow(AppState &state);
+    explicit UpdateNoticeWindow(AppState &appState);
 
     // The creation handler: the notes box becomes read-only and wraps its lines. The window stays hidden.
     void Create();

@@ -33,9 +33,9 @@ bool RegexMatcher::Search(const std::string &pattern, const std::string &subject
 {
     matches.clear();
     searched = true;
-    this->pattern = quoteToken ? TextReplaceAll(pattern, Gbk("#引号"), "\"") : pattern;
-    this->global = global;
-    this->subject = FromGbk(subject);
+    lastPattern = quoteToken ? TextReplaceAll(pattern, Gbk("#引号"), "\"") : pattern;
+    lastGlobal = global;
+    lastSubject = FromGbk(subject);
 
     QRegularExpression::PatternOptions options;
     if (!caseSensitive) {
@@ -44,15 +44,15 @@ bool RegexMatcher::Search(const std::string &pattern, const std::string &subject
     if (multiline) {
         options |= QRegularExpression::MultilineOption;
     }
-    regExp = QRegularExpression(FromGbk(this->pattern), options);
+    regExp = QRegularExpression(FromGbk(lastPattern), options);
     if (!regExp.isValid()) {
         return false;
     }
     if (global) {
-        for (auto it = regExp.globalMatch(this->subject); it.hasNext();) {
+        for (auto it = regExp.globalMatch(lastSubject); it.hasNext();) {
             matches.push_back(it.next());
         }
-    } else if (auto match = regExp.match(this->subject); match.hasMatch()) {
+    } else if (auto match = regExp.match(lastSubject); match.hasMatch()) {
         matches.push_back(match);
     }
     return true;
@@ -60,7 +60,7 @@ bool RegexMatcher::Search(const std::string &pattern, const std::string &subject
 
 std::string RegexMatcher::GetPattern() const
 {
-    return pattern;
+    return lastPattern;
 }
 
 std::string RegexMatcher::ReplaceMatches(const std::string &replacement) const
@@ -72,11 +72,11 @@ std::string RegexMatcher::ReplaceMatches(const std::string &replacement) const
     QString out;
     qsizetype from = 0;
     for (const auto &match : matches) {
-        out += subject.mid(from, match.capturedStart() - from);
+        out += lastSubject.mid(from, match.capturedStart() - from);
         out += ExpandReplacement(with, match);
         from = match.capturedEnd();
     }
-    out += subject.mid(from);
+    out += lastSubject.mid(from);
     return ToGbk(out);
 }
 
@@ -121,7 +121,7 @@ const QRegularExpressionMatch *RegexMatcher::MatchAt(int i) const
 // encodes back to one byte, so the GBK length of the decoded prefix is the byte offset in the original subject.
 int RegexMatcher::ByteOffset(qsizetype unitOffset) const
 {
-    return TextLength(ToGbk(subject.left(unitOffset)));
+    return TextLength(ToGbk(lastSubject.left(unitOffset)));
 }
 
 QString RegexMatcher::ExpandReplacement(const QString &replacement, const QRegularExpressionMatch &match) const
@@ -140,10 +140,10 @@ QString RegexMatcher::ExpandReplacement(const QString &replacement, const QRegul
             out += match.captured();
             ++k;
         } else if (next == u'`') {
-            out += subject.left(match.capturedStart());
+            out += lastSubject.left(match.capturedStart());
             ++k;
         } else if (next == u'\'') {
-            out += subject.mid(match.capturedEnd());
+            out += lastSubject.mid(match.capturedEnd());
             ++k;
         } else if (next >= u'0' && next <= u'9') {
             // "$nn" takes two digits when that group exists, else "$n" one; "$0" and unknown groups stay literal.

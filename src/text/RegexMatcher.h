@@ -46,10 +46,10 @@ private:
     QString ExpandReplacement(const QString &replacement, const QRegularExpressionMatch &match) const;
 
     bool searched = false;
-    std::string pattern;
+    std::string lastPattern;
     QRegularExpression regExp;
-    bool global = true;
-    QString subject;
+    bool lastGlobal = true;
+    QString lastSubject;
     std::vector<QRegularExpressionMatch> matches;
 };
 

@@ -95,7 +95,7 @@ TEST_P(FirstStartOnFullDisk, IsToldAndTheNextStartWorks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FirstStartOnFullDisk, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "SettingsFit" : "NothingFits"; });
+                         [](const auto &tested) { return tested.param ? "SettingsFit" : "NothingFits"; });
 
 // Registration of carol after alice's: refused, DL.edb and the folder as they were; with room again it works.
 struct RegistrationCase
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"},
                       RegistrationCase{"RecordsFileKept", false, true,
                                        "无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 using SignInOnFullDisk = AppFixture;
 

@@ -54,7 +54,7 @@ TEST_P(UnusableProgramFolder, OneMessageNamesTheFolderAndTheProgramEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableProgramFolder, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "FolderIsAFile" : "SettingsFileIsAFolder"; });
+                         [](const auto &tested) { return tested.param ? "FolderIsAFile" : "SettingsFileIsAFolder"; });
 
 // The settings file no longer gives the key of DL.edb (its creation stamp edited, or the file deleted and made
 // again in another month): told at start, and DL.edb and the records files stay as they were.
@@ -90,7 +90,7 @@ TEST_P(SettingsNoLongerMatch, TellsTheMismatchAndLeavesTheDatabasesAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsNoLongerMatch, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "SettingsDeleted" : "StampEdited"; });
+                         [](const auto &tested) { return tested.param ? "SettingsDeleted" : "StampEdited"; });
 
 // A file the system cannot look at (here a link that leads back to itself: ELOOP, as EIO or EACCES would) is not
 // a missing file: the start names it, ends, and writes nothing, so a settings file that could not be read is never
@@ -130,7 +130,7 @@ TEST_P(UnreadableAtStart, NamesTheFileEndsAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtStart, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "SettingsFile" : "AccountsFile"; });
+                         [](const auto &tested) { return tested.param ? "SettingsFile" : "AccountsFile"; });
 
 using UnreadableAtSignIn = AppFixture;
 

@@ -25,7 +25,7 @@ enum class KeyCost { cheap, real };
 class AppFixture : public ::testing::Test
 {
 protected:
-    explicit AppFixture(KeyCost keyCost = KeyCost::cheap) : keyCost(keyCost) {}
+    explicit AppFixture(KeyCost cost = KeyCost::cheap) : keyCost(cost) {}
 
     void SetUp() override;
     void TearDown() override;

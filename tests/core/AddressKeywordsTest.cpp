@@ -125,7 +125,7 @@ TEST_P(AddressKeywordTyped, ReplacesWithTheFirstServiceThatHits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AddressKeywordTyped, ::testing::ValuesIn(typedCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 TEST(AddressKeywordPage, EachServiceHasItsOwnPage)
 {

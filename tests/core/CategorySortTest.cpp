@@ -173,7 +173,7 @@ TEST_P(CategorySortCase, EqualCategoriesKeepTheirFormerOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CategorySortCase, ::testing::ValuesIn(sortCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 TEST(CategorySort, ValuesKeptBesideTheRowsMoveTheSameWay)
 {
@@ -208,7 +208,7 @@ struct Counted
 {
     int value = 0;
     int *moves = nullptr;
-    Counted(int value, int *moves) : value(value), moves(moves) {}
+    Counted(int initial, int *moveCount) : value(initial), moves(moveCount) {}
     Counted(Counted &&other) noexcept : value(other.value), moves(other.moves) { ++*moves; }
     Counted &operator=(Counted &&other) noexcept
     {
@@ -262,8 +262,8 @@ const CheckCase checkCases[] = {
     {"digit 0", {"a", "0x"}, SortRefusal::categoryStartsWithDigit, 0},
     {"digit 9", {"9"}, SortRefusal::categoryStartsWithDigit, 0},
     {"digit wins over an earlier empty category", {"a", "", "5"}, SortRefusal::categoryStartsWithDigit, 0},
-    {"first empty category", {"a", "", "b", ""}, SortRefusal::emptyCategory, 1},
-    {"empty first row", {"", "a"}, SortRefusal::emptyCategory, 0},
+    {"first empty category", {"a", "", "b", ""}, SortRefusal::categoryIsEmpty, 1},
+    {"empty first row", {"", "a"}, SortRefusal::categoryIsEmpty, 0},
     {"digit inside is fine", {"a1"}, SortRefusal::none, 0},
 };
 
@@ -277,13 +277,13 @@ TEST_P(SortCheckCase, RefusesAsTheTableRequires)
     const std::vector<RecordRow> rows = RowsOf(c.categories);
     const SortCheck check = CheckSortable(rows);
     EXPECT_EQ(check.refusal, c.refusal) << c.name;
-    if (c.refusal == SortRefusal::emptyCategory) {
+    if (c.refusal == SortRefusal::categoryIsEmpty) {
         EXPECT_EQ(check.row, c.row) << c.name;
     }
     EXPECT_EQ(CategoryStartsWithDigit(rows), c.refusal == SortRefusal::categoryStartsWithDigit) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SortCheckCase, ::testing::ValuesIn(checkCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 } // namespace

@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"DownFarBeyondTheEnd", M::down, {6, 3}, 3, {7, 3}, false},
         MoveCase{"DownJustBeyondTheEnd", M::down, {3, 3}, 2, {4, 3}, false},
         MoveCase{"DownWrapsFromOnePastTheEnd", M::down, {4, 3}, 4, {1, 3}, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 } // namespace

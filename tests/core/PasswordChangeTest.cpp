@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ChineseNotConfirmed", "secret1", Gbk("中文密码"), "x", PasswordChangeStatus::Mismatch},
         RefusalCase{"ChineseFirst", "secret1", Gbk("中文密码"), Gbk("中文密码"),
                     PasswordChangeStatus::StartsWithChinese}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST_F(PasswordChangeTest, AChangeReprotectsEverything)
 {

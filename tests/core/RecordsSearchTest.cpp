@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"AsciiSpace", "alice x", SearchOutcome::BadKeyword, {}},
         SearchCase{"LeadingSpace", " alice", SearchOutcome::BadKeyword, {}},
         SearchCase{"Empty", "", SearchOutcome::BadKeyword, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST(RecordsSearch, AnEmptyTableChangesNothing)
 {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{
             "AfterAWrapPreviousGoesToTheLast", {2, 5, 9}, {{'n', {5, 2}}, {'n', {9, 3}}, {'n', {2, 1}}, {'p', {9, 3}}}},
         WalkCase{"OneMatchStaysPut", {7}, {{'n', {7, 1}}, {'p', {7, 1}}, {'p', {7, 1}}, {'n', {7, 1}}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST(RecordsSearch, ANewSearchStartsTheWalkAgain)
 {

@@ -64,7 +64,7 @@ TEST_P(RecordsExport, WritesTheFileBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RecordsExport, ::testing::ValuesIn(exportCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 const std::vector<std::string> eight = {"c", "a", "p", "m", "e", "n1", "n2", "u"};
 const std::vector<std::string> eightMore = {"C", "A", "P", "M", "E", "N1", "N2", "U"};
@@ -166,7 +166,7 @@ TEST_P(RecordsImport, GroupsValuesIntoRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RecordsImport, ::testing::ValuesIn(importCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &tested) { return "case" + std::to_string(tested.index); });
 
 TEST(RecordsTextFormat, RoundTripGivesTheRowsBackWithEmptyValuesAsTwoSpaces)
 {

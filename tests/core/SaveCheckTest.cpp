@@ -35,7 +35,7 @@ TEST_P(SaveCheckTest, RefusesInOrder)
     const SaveCase &c = GetParam();
     const SaveCheck check = CheckSaveable(RowsWithCategories(c.categories));
     EXPECT_EQ(check.refusal, c.refusal);
-    if (c.refusal == SaveRefusal::emptyCategory) {
+    if (c.refusal == SaveRefusal::categoryIsEmpty) {
         EXPECT_EQ(check.row, c.row);
     }
 }
@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"DigitInsideIsFine", {"a9"}, SaveRefusal::none, 0},
                       // The digit is found even after an empty category: that check comes first.
                       SaveCase{"DigitBeatsEarlierEmpty", {"", "7x"}, SaveRefusal::categoryStartsWithDigit, 0},
-                      SaveCase{"Empty", {"QQ", "", ""}, SaveRefusal::emptyCategory, 1},
-                      SaveCase{"SpaceInside", {"QQ", "a b"}, SaveRefusal::emptyCategory, 1},
-                      SaveCase{"TwoSpacesOfAnImport", {"  ", "QQ"}, SaveRefusal::emptyCategory, 0},
+                      SaveCase{"Empty", {"QQ", "", ""}, SaveRefusal::categoryIsEmpty, 1},
+                      SaveCase{"SpaceInside", {"QQ", "a b"}, SaveRefusal::categoryIsEmpty, 1},
+                      SaveCase{"TwoSpacesOfAnImport", {"  ", "QQ"}, SaveRefusal::categoryIsEmpty, 0},
                       SaveCase{"FullWidthSpacePasses", {"a　b"}, SaveRefusal::none, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 } // namespace

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A press toggles a selected row off, with or without Ctrl.
                       PressCase{"SelectedAlone", 2, true, false, false, RowChange::unselect, true},
                       PressCase{"SelectedWithCtrl", 2, true, true, false, RowChange::unselect, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 struct EnterCase
 {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowEnterTest,
                                            EnterCase{"NoCtrl", 3, false, false, true, RowChange::none},
                                            EnterCase{"NoButton", 3, false, true, false, RowChange::none},
                                            EnterCase{"TitleRow", 0, false, true, true, RowChange::none}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST(TableGestures, DoubleClickCopiesOnlyTextsWithoutSpaces)
 {

@@ -208,8 +208,8 @@ bool Prepare(const std::string &step, const std::string &root)
 class Checker
 {
 public:
-    Checker(const std::string &step, const std::string &root, std::vector<std::string> outcomes)
-        : step(step), outcomes(std::move(outcomes)), program(root)
+    Checker(const std::string &stepName, const std::string &root, std::vector<std::string> expectedOutcomes)
+        : step(stepName), outcomes(std::move(expectedOutcomes)), program(root)
     {
     }
 

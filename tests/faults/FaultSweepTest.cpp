@@ -271,8 +271,8 @@ TEST_P(FaultSweep, EveryFailedCallAndEveryKillLeavesTheOldOrTheNewStateWhole)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultSweep,
                          ::testing::Values("first-start", "register", "save", "change", "settings", "export"),
-                         [](const auto &info) {
-                             std::string name = info.param;
+                         [](const auto &tested) {
+                             std::string name = tested.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
@@ -322,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Races, TwoCopies,
                                            Race{"race-settings", "settings", "settings-prompt"},
                                            Race{"race-register", "register", "register-carol"},
                                            Race{"race-register-same", "register", "register"}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
+                         [](const auto &tested) {
+                             std::string name = tested.param.name;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });

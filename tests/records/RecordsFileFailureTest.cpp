@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecordsFile,
                                                       ASSERT_TRUE(
                                                           CreateRecordsDatabase(path, RecordsKeyOf("alice", "other1")));
                                                   }}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 // A records file deleted while the user works is made again by the next save.
 // A records file the system cannot look at (a link that leads back to itself: ELOOP, as EIO would) is neither

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("a1--a2--a3--a4--a5--a6--a7--a8--\r\nb1--b2", 41) + std::string(1, '\0') +
                        "--b3--b4--b5--b6--b7--b8--\r\n",
                    {rowA}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST_F(RecordsTransferTest, CancelledImportStillCountsTwice)
 {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRefusalTest,
                                            SaveRefusalCase{"Empty", {"QQ", ""}, emptyMessage},
                                            SaveRefusalCase{"SpaceInside", {"a b"}, emptyMessage},
                                            SaveRefusalCase{"ImportedEmpty", {"  "}, emptyMessage}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST_F(TableCommandsTest, ConfirmedSaveWritesTheTableAndCancelledSaveWritesNothing)
 {
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
                                            DeleteCase{"FirstAndThird", {1, 3}, {"b2", "d2"}},
                                            DeleteCase{"Last", {4}, {"a2", "b2", "c2"}},
                                            DeleteCase{"All", {1, 2, 3, 4}, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST_F(TableCommandsTest, NewRowIsNumberedAndCarriesTheLink)
 {
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowMenuTest,
                                            MenuCase{"NewRow", 2, {"b", "a", "c", ""}, 1, 1},
                                            MenuCase{"UnselectAll", 3, {"b", "a", "c"}, 0, 0},
                                            MenuCase{"Sort", 4, {"a", "b", "c"}, 0, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 TEST_F(TableCommandsTest, RowMenuSaveAndTheMaskedMenu)
 {

@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReadingWindowTest,
                                                            return w;
                                                        },
                                                        "更新日志", QSize(726, 578), QRect(17, 32, 706, 498)}),
-                         [](const ::testing::TestParamInfo<ReadingCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ReadingCase> &tested) {
+                             return std::string(tested.param.name);
                          });
 
 } // namespace

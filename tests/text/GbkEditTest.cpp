@@ -54,7 +54,9 @@ TEST_P(GbkEditTest, KeepsTheBytesNotTouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, GbkEditTest, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EditCase> &tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // Every byte string reads back as itself when nothing is edited, whatever bytes it holds.
 TEST(GbkEditBytes, AnyUnchangedTextKeepsEveryByte)

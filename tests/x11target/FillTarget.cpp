@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-FillTarget::FillTarget(const QString &statePath)
-    : statePath(statePath), first(new QLineEdit(this)), second(new QLineEdit(this))
+FillTarget::FillTarget(const QString &stateFilePath)
+    : statePath(stateFilePath), first(new QLineEdit(this)), second(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("fill target"));
     auto *layout = new QVBoxLayout(this);

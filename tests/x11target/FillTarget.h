@@ -18,7 +18,7 @@ class FillTarget : public QWidget
     Q_OBJECT
 
 public:
-    explicit FillTarget(const QString &statePath);
+    explicit FillTarget(const QString &stateFilePath);
 
     // False when the state file could not be replaced.
     bool WriteState();

@@ -11,7 +11,9 @@ struct HotKeyFacility::State
     Feedback feedback;
 };
 
-HotKeyFacility::HotKeyFacility(GlobalHotKeys &hotKeys) : hotKeys(hotKeys), state(std::make_shared<State>()) {}
+HotKeyFacility::HotKeyFacility(GlobalHotKeys &globalHotKeys) : hotKeys(globalHotKeys), state(std::make_shared<State>())
+{
+}
 
 HotKeyFacility::~HotKeyFacility()
 {

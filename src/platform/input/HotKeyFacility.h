@@ -18,7 +18,7 @@ public:
     // Ids start here, above the range that callers choose for themselves, so the two never meet.
     static constexpr int FirstId = 0xC000;
 
-    explicit HotKeyFacility(GlobalHotKeys &hotKeys);
+    explicit HotKeyFacility(GlobalHotKeys &globalHotKeys);
     ~HotKeyFacility();
     HotKeyFacility(const HotKeyFacility &) = delete;
     HotKeyFacility &operator=(const HotKeyFacility &) = delete;

@@ -103,7 +103,7 @@ std::unique_ptr<X11HotKeys> X11HotKeys::Create()
     return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(connection)));
 }
 
-X11HotKeys::X11HotKeys(std::unique_ptr<Connection> connection) : connection(std::move(connection))
+X11HotKeys::X11HotKeys(std::unique_ptr<Connection> xConnection) : connection(std::move(xConnection))
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -28,7 +28,7 @@ private:
     struct Connection;
     struct Grab;
 
-    explicit X11HotKeys(std::unique_ptr<Connection> connection);
+    explicit X11HotKeys(std::unique_ptr<Connection> xConnection);
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void Deliver(int id) const;
 

@@ -31,7 +31,7 @@ std::unique_ptr<XTestKeyPresser> XTestKeyPresser::Create()
     return std::unique_ptr<XTestKeyPresser>(new XTestKeyPresser(std::move(connection)));
 }
 
-XTestKeyPresser::XTestKeyPresser(std::unique_ptr<Connection> connection) : connection(std::move(connection)) {}
+XTestKeyPresser::XTestKeyPresser(std::unique_ptr<Connection> xConnection) : connection(std::move(xConnection)) {}
 
 XTestKeyPresser::~XTestKeyPresser() = default;
 

@@ -21,7 +21,7 @@ public:
 private:
     struct Connection;
 
-    explicit XTestKeyPresser(std::unique_ptr<Connection> connection);
+    explicit XTestKeyPresser(std::unique_ptr<Connection> xConnection);
 
     std::unique_ptr<Connection> connection;
 };

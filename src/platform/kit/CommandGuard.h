@@ -9,7 +9,11 @@
 class CommandGuard
 {
 public:
-    CommandGuard(bool &flag, QWidget *window) : flag(flag), window(window), entered(!flag) { flag = true; }
+    CommandGuard(bool &runningFlag, QWidget *ownerWindow)
+        : flag(runningFlag), window(ownerWindow), entered(!runningFlag)
+    {
+        flag = true;
+    }
     ~CommandGuard()
     {
         if (entered && window) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-KitLineValidator::KitLineValidator(const KitInputFilter &filter,
-                                   std::function<void(const KitInputFilter::Result &)> onRefused, QObject *parent)
-    : QValidator(parent), filter(filter), onRefused(std::move(onRefused))
+KitLineValidator::KitLineValidator(const KitInputFilter &inputFilter,
+                                   std::function<void(const KitInputFilter::Result &)> onRefusedInput, QObject *parent)
+    : QValidator(parent), filter(inputFilter), onRefused(std::move(onRefusedInput))
 {
 }
 

@@ -13,8 +13,8 @@ class KitLineValidator : public QValidator
     Q_OBJECT
 
 public:
-    KitLineValidator(const KitInputFilter &filter, std::function<void(const KitInputFilter::Result &)> onRefused,
-                     QObject *parent);
+    KitLineValidator(const KitInputFilter &inputFilter,
+                     std::function<void(const KitInputFilter::Result &)> onRefusedInput, QObject *parent);
 
     // The text the box held before the change now being validated.
     void SetBaseline(const QString &text) { baseline = text; }

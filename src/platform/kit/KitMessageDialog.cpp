@@ -20,9 +20,9 @@ constexpr int buttonHeight = 30;
 } // namespace
 
 KitMessageDialog::KitMessageDialog(QWidget *owner, const std::string &title, const std::string &text,
-                                   const std::vector<std::string> &buttons, int countdownButton, int autoCloseMs)
+                                   const std::vector<std::string> &buttons, int countdownNumber, int autoCloseMs)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), titleBar(new KitTitleBar(this)), captions(buttons),
-      countdownButton(countdownButton >= 1 && countdownButton <= static_cast<int>(buttons.size()) ? countdownButton : 0)
+      countdownButton(countdownNumber >= 1 && countdownNumber <= static_cast<int>(buttons.size()) ? countdownNumber : 0)
 {
     setObjectName(QStringLiteral("kitMessageBox"));
     setModal(true);

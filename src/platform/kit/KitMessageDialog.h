@@ -19,7 +19,7 @@ class KitMessageDialog : public QDialog
 
 public:
     KitMessageDialog(QWidget *owner, const std::string &title, const std::string &text,
-                     const std::vector<std::string> &buttons, int countdownButton, int autoCloseMs);
+                     const std::vector<std::string> &buttons, int countdownNumber, int autoCloseMs);
 
     QPushButton *Button(int number) const; // 1-based
     // caption, two spaces, "(", seconds, "秒)"

@@ -3,9 +3,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-KitPlainTextEditor::KitPlainTextEditor(const KitInputFilter &filter,
-                                       std::function<void(const KitInputFilter::Result &)> onRefused, QWidget *parent)
-    : QPlainTextEdit(parent), filter(filter), onRefused(std::move(onRefused))
+KitPlainTextEditor::KitPlainTextEditor(const KitInputFilter &inputFilter,
+                                       std::function<void(const KitInputFilter::Result &)> onRefusedInput,
+                                       QWidget *parent)
+    : QPlainTextEdit(parent), filter(inputFilter), onRefused(std::move(onRefusedInput))
 {
 }
 

@@ -11,8 +11,8 @@ class KitPlainTextEditor : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    KitPlainTextEditor(const KitInputFilter &filter, std::function<void(const KitInputFilter::Result &)> onRefused,
-                       QWidget *parent);
+    KitPlainTextEditor(const KitInputFilter &inputFilter,
+                       std::function<void(const KitInputFilter::Result &)> onRefusedInput, QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -122,7 +122,7 @@ bool SetCommonOptions(CURL *handle, const std::string &address, const std::strin
 
 CurlWebClient::CurlWebClient() = default;
 
-CurlWebClient::CurlWebClient(WebLimits limits) : limits(std::move(limits)) {}
+CurlWebClient::CurlWebClient(WebLimits webLimits) : limits(std::move(webLimits)) {}
 
 std::optional<std::string> CurlWebClient::ReadPage(const std::string &address)
 {

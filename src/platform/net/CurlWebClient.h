@@ -25,7 +25,7 @@ class CurlWebClient : public WebClient
 {
 public:
     CurlWebClient();
-    explicit CurlWebClient(WebLimits limits);
+    explicit CurlWebClient(WebLimits webLimits);
 
     std::optional<std::string> ReadPage(const std::string &address) override;
     bool CheckConnection(const std::string &address) override;

@@ -35,7 +35,7 @@ QUrl WebUrl(const QString &address)
 class WatchedMimeData : public QMimeData
 {
 public:
-    explicit WatchedMimeData(std::shared_ptr<bool> fetched) : fetched(std::move(fetched)) {}
+    explicit WatchedMimeData(std::shared_ptr<bool> fetchedFlag) : fetched(std::move(fetchedFlag)) {}
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override

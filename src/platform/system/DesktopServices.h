@@ -10,8 +10,11 @@
 class DesktopServices : public SystemServices
 {
 public:
-    // environment: the variables that the start-at-login entry sets for the program.
-    explicit DesktopServices(AutostartEnvironment environment = {}) : environment(std::move(environment)) {}
+    // autostartEnvironment: the variables that the start-at-login entry sets for the program.
+    explicit DesktopServices(AutostartEnvironment autostartEnvironment = {})
+        : environment(std::move(autostartEnvironment))
+    {
+    }
 
     bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
     void SetClipboardText(const std::string &gbk, bool secret) override;

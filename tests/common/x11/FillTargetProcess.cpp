@@ -4,7 +4,7 @@
 #include <QTest>
 #include <utility>
 
-FillTargetProcess::FillTargetProcess(std::string statePath) : statePath(std::move(statePath))
+FillTargetProcess::FillTargetProcess(std::string stateFilePath) : statePath(std::move(stateFilePath))
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }

@@ -10,7 +10,7 @@ class FillTargetProcess
 public:
     static constexpr int WaitMs = 10000;
 
-    explicit FillTargetProcess(std::string statePath);
+    explicit FillTargetProcess(std::string stateFilePath);
     ~FillTargetProcess(); // asks the program to go if it still runs
 
     // Starts the program; true once its window is the active one with the first field focused and both empty.

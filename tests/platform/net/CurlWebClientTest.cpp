@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RedirectToFtpRefused", "/redirect-to-ftp", std::nullopt, WebFailure::Redirect, 0},
         ReadCase{"RedirectToFileRefused", "/redirect-to-file", std::nullopt, WebFailure::Redirect, 0},
         ReadCase{"RedirectLoopEnds", "/redirect-loop", std::nullopt, WebFailure::Redirect, 0}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase> &tested) { return std::string(tested.param.name); });
 
 class CurlWebClientStallTest : public CurlWebClientTest, public ::testing::WithParamInterface<const char *>
 {
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"Empty", [](int, int) { return std::string(); }, WebFailure::BadAddress},
         AddressCase{"SpaceInHost", [](int open, int) { return "http://127.0.0 .1:" + Port(open) + "/page"; },
                     WebFailure::BadAddress}),
-    [](const ::testing::TestParamInfo<AddressCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AddressCase> &tested) { return std::string(tested.param.name); });
 
 TEST_F(CurlWebClientTest, ConnectionTestTellsAnsweringServerFromClosedPort)
 {

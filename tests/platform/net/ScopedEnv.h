@@ -8,7 +8,7 @@
 class ScopedEnv
 {
 public:
-    ScopedEnv(std::string name, const std::optional<std::string> &value) : name(std::move(name))
+    ScopedEnv(std::string variable, const std::optional<std::string> &value) : name(std::move(variable))
     {
         if (const char *old = std::getenv(this->name.c_str())) {
             previous = old;
