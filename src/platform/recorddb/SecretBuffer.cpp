@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <sodium.h>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,29 @@ struct Spare
 // while the table was filled.
 constexpr std::size_t maxSpares = 1;
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
+// Blocks from this size on are mapped from the system and unmapped when freed, so that their memory is given back at
+// once; the allocator would keep a freed block of some megabytes resident in its heap.
+constexpr std::size_t mappedSize = std::size_t{1} << 20;
+
+char *Allocate(std::size_t capacity)
+{
+    if (capacity < mappedSize) {
+        return static_cast<char *>(std::malloc(capacity));
+    }
+    void *block = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<char *>(block);
+}
+
+// The block must hold nothing any more (wiped).
+void Deallocate(char *bytes, std::size_t capacity)
+{
+    if (capacity < mappedSize) {
+        std::free(bytes);
+    } else {
+        ::munmap(bytes, capacity);
+    }
+}
+
 // Never destroyed: buffers of open databases may still go while the process exits.
 std::vector<Spare> &Spares()
 {
@@ -53,7 +77,7 @@ char *TakeSpare(std::size_t wanted, std::size_t &capacity)
 void GiveSpare(char *bytes, std::size_t capacity)
 {
     if (capacity > maxSpareSize) {
-        std::free(bytes);
+        Deallocate(bytes, capacity);
         return;
     }
     std::vector<Spare> &spares = Spares();
@@ -63,7 +87,7 @@ void GiveSpare(char *bytes, std::size_t capacity)
         for (auto it = spares.begin(); it != spares.end(); ++it) {
             smallest = it->capacity < smallest->capacity ? it : smallest;
         }
-        std::free(smallest->bytes);
+        Deallocate(smallest->bytes, smallest->capacity);
         spares.erase(smallest);
     }
 }
@@ -101,7 +125,7 @@ void SecretBuffer::Reserve(std::size_t wanted)
     std::size_t grownCapacity = wanted;
     char *grown = TakeSpare(wanted, grownCapacity);
     if (!grown) {
-        grown = static_cast<char *>(std::malloc(wanted));
+        grown = Allocate(wanted);
     }
     if (!grown) {
         throw std::bad_alloc();
@@ -146,7 +170,7 @@ void SecretBuffer::Append(std::string_view value)
 void SecretBuffer::ReleaseSpares()
 {
     for (const Spare &spare : Spares()) {
-        std::free(spare.bytes);
+        Deallocate(spare.bytes, spare.capacity);
     }
     Spares().clear();
 }
@@ -156,6 +180,17 @@ void SecretBuffer::Clear()
     if (bytes) {
         sodium_memzero(bytes, size);
         GiveSpare(bytes, capacity);
+    }
+    bytes = nullptr;
+    size = 0;
+    capacity = 0;
+}
+
+void SecretBuffer::Free()
+{
+    if (bytes) {
+        sodium_memzero(bytes, size);
+        Deallocate(bytes, capacity);
     }
     bytes = nullptr;
     size = 0;
