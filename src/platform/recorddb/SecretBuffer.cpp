@@ -1,11 +1,13 @@
 #include "platform/recorddb/SecretBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sodium.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,26 +26,17 @@ struct Spare
 // while the table was filled.
 constexpr std::size_t maxSpares = 1;
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
-// Blocks from this size on are mapped from the system and unmapped when freed, so that their memory is given back at
-// once; the allocator would keep a freed block of some megabytes resident in its heap.
-constexpr std::size_t mappedSize = std::size_t{1} << 20;
-
-char *Allocate(std::size_t capacity)
+// The whole pages of a wiped block that is about to be freed are given back to the system: the allocator keeps a
+// freed block of some megabytes resident in its heap once blocks of that size have come and gone. Nothing but the
+// buffer's own bytes lies in them, and a page given back reads as zeros, as the wiped page did.
+void GiveBackPages(char *bytes, std::size_t capacity)
 {
-    if (capacity < mappedSize) {
-        return static_cast<char *>(std::malloc(capacity));
-    }
-    void *block = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : static_cast<char *>(block);
-}
-
-// The block must hold nothing any more (wiped).
-void Deallocate(char *bytes, std::size_t capacity)
-{
-    if (capacity < mappedSize) {
-        std::free(bytes);
-    } else {
-        ::munmap(bytes, capacity);
+    static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + capacity) / pageSize * pageSize;
+    if (end > first) {
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
     }
 }
 
@@ -77,7 +70,7 @@ char *TakeSpare(std::size_t wanted, std::size_t &capacity)
 void GiveSpare(char *bytes, std::size_t capacity)
 {
     if (capacity > maxSpareSize) {
-        Deallocate(bytes, capacity);
+        std::free(bytes);
         return;
     }
     std::vector<Spare> &spares = Spares();
@@ -87,7 +80,7 @@ void GiveSpare(char *bytes, std::size_t capacity)
         for (auto it = spares.begin(); it != spares.end(); ++it) {
             smallest = it->capacity < smallest->capacity ? it : smallest;
         }
-        Deallocate(smallest->bytes, smallest->capacity);
+        std::free(smallest->bytes);
         spares.erase(smallest);
     }
 }
@@ -125,7 +118,7 @@ void SecretBuffer::Reserve(std::size_t wanted)
     std::size_t grownCapacity = wanted;
     char *grown = TakeSpare(wanted, grownCapacity);
     if (!grown) {
-        grown = Allocate(wanted);
+        grown = static_cast<char *>(std::malloc(wanted));
     }
     if (!grown) {
         throw std::bad_alloc();
@@ -170,9 +163,21 @@ void SecretBuffer::Append(std::string_view value)
 void SecretBuffer::ReleaseSpares()
 {
     for (const Spare &spare : Spares()) {
-        Deallocate(spare.bytes, spare.capacity);
+        std::free(spare.bytes);
     }
     Spares().clear();
+}
+
+void SecretBuffer::Free()
+{
+    if (bytes) {
+        sodium_memzero(bytes, size);
+        GiveBackPages(bytes, capacity);
+        std::free(bytes);
+    }
+    bytes = nullptr;
+    size = 0;
+    capacity = 0;
 }
 
 void SecretBuffer::Clear()
@@ -180,17 +185,6 @@ void SecretBuffer::Clear()
     if (bytes) {
         sodium_memzero(bytes, size);
         GiveSpare(bytes, capacity);
-    }
-    bytes = nullptr;
-    size = 0;
-    capacity = 0;
-}
-
-void SecretBuffer::Free()
-{
-    if (bytes) {
-        sodium_memzero(bytes, size);
-        Deallocate(bytes, capacity);
     }
     bytes = nullptr;
     size = 0;

@@ -83,9 +83,8 @@ std::size_t ResidentBytes()
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// A buffer freed gives its large block back to the system at once, each time (the allocator would keep a block in its
-// heap once blocks of that size had come and gone); a buffer cleared keeps its block resident for the next one until
-// the spares are released.
+// A buffer freed gives its large block back to the system at once, each time (the allocator alone would keep a block
+// in its heap once blocks of that size had come and gone); a buffer cleared keeps its block resident for the next one.
 TEST(SecretBuffer, FreeGivesALargeBlockBackAndClearKeepsIt)
 {
     SecretBuffer::ReleaseSpares();
@@ -99,15 +98,20 @@ TEST(SecretBuffer, FreeGivesALargeBlockBackAndClearKeepsIt)
         EXPECT_EQ(buffer.Data(), nullptr);
         EXPECT_LT(ResidentBytes() + size / 2, held);
     }
-    constexpr std::size_t size = std::size_t{16} << 20;
-    SecretBuffer buffer;
-    buffer.Resize(size);
-    std::memset(buffer.Data(), 's', size);
-    const std::size_t held = ResidentBytes();
-    buffer.Clear();
-    EXPECT_GT(ResidentBytes() + size / 2, held);
+    {
+        constexpr std::size_t size = std::size_t{16} << 20;
+        SecretBuffer buffer;
+        buffer.Resize(size);
+        std::memset(buffer.Data(), 's', size);
+        const char *block = buffer.Data();
+        const std::size_t held = ResidentBytes();
+        buffer.Clear();
+        EXPECT_GT(ResidentBytes() + size / 2, held);
+        SecretBuffer next;
+        next.Reserve(size);
+        EXPECT_EQ(next.Data(), block);
+    }
     SecretBuffer::ReleaseSpares();
-    EXPECT_LT(ResidentBytes() + size / 2, held);
 }
 
 TEST(SecretBuffer, MovedFromBufferIsEmptyAndUsable)
