@@ -616,12 +616,15 @@ TEST_F(RecordDbTest, ReadRecordsFailsAsOpenDoesAndLeavesTheOpenDatabasesAlone)
 // values the caller made of it.
 TEST_F(RecordDbTest, ReadRecordsGivesTheFileMemoryBack)
 {
+    // Values that lie whole in their pages, which SQLite reads where they are instead of copying them.
+    constexpr int records = 24 * 1024;
+    constexpr int width = 1000;
     const std::string path = folder.File("large.edb");
-    ASSERT_TRUE(RecordDb::Create(path, {{"value", 10, RecordTable::maxWidth}}));
+    ASSERT_TRUE(RecordDb::Create(path, {{"value", 10, width}}));
     ASSERT_TRUE(RecordDb::Open(path, ""));
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < records; ++i) {
         ASSERT_TRUE(RecordDb::AppendBlank());
-        ASSERT_TRUE(RecordDb::WriteField(1, std::string(RecordTable::maxWidth, static_cast<char>('a' + i))));
+        ASSERT_TRUE(RecordDb::WriteField(1, std::string(width, static_cast<char>('a' + i % 26))));
     }
     ASSERT_TRUE(RecordDb::Close(path));
     RecordDb::ForgetKeys(); // and with them the blocks the write kept
@@ -629,8 +632,8 @@ TEST_F(RecordDbTest, ReadRecordsGivesTheFileMemoryBack)
     std::size_t bytes = 0;
     ASSERT_TRUE(RecordDb::ReadRecords(
         path, "", [](std::size_t) {}, [&](const std::vector<std::string_view> &values) { bytes += values[0].size(); }));
-    EXPECT_EQ(bytes, 24U * RecordTable::maxWidth);
-    EXPECT_LT(ResidentBytes(), before + 4 * RecordTable::maxWidth);
+    EXPECT_EQ(bytes, std::size_t{records} * width);
+    EXPECT_LT(ResidentBytes(), before + bytes / 4);
 }
 
 // The resident memory's high-water mark since the last ResetPeakResident, from /proc/self/status.
