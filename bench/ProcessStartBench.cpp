@@ -381,8 +381,10 @@ std::optional<Clock::duration> RunInProcess(const std::string &folder,
     return *done - start - leaveOut;
 }
 
-// The same work as BM_ProcessSignInToFilledTable in this process: every start of a process less the Qt start-up, the
-// loading of libraries and fonts, and the connection to the display. One untimed run first, so that Qt has started.
+// The same work as BM_ProcessSignInToFilledTable, in this process: what only a new process does on top of it (loading
+// libraries and fonts, starting Qt, connecting to the display, touching fresh memory) is left out. One untimed run
+// first, so that Qt has started. The services record instead of reaching the desktop, and no global hot key is taken;
+// the program asks for them only after the clock has stopped.
 void BM_InProcessSignInToFilledTable(benchmark::State &bench)
 {
     if (!Screen().Ready() || !InProcessApplication()) {
