@@ -2,20 +2,30 @@
 // folder that already holds an account, until its sign-in window is mapped on the screen; beside it the floor, a
 // bare Qt program of the same build (this one, started with --floor-window) that maps a window of the same size
 // with the same kinds of controls, Chinese texts and font. The key settings are the program's own.
+//
 // BM_ProcessSignInToFilledTable starts the program in a folder where alice is signed in automatically, until the
-// records are in the table, and reports the most memory the process held (peak_MB). It includes the start, the check
-// of DL.edb, the sign-in's password check and the main window's deliberate 500 ms pause before the load.
+// records are in the table, and reports the most memory the process held (peak_MB, its resident high-water mark, of
+// which some 36 MiB are pages of shared libraries and of the font, mapped from their files). It includes the start, the
+// check of DL.edb, the sign-in's password check and the records file's key (three Argon2id runs) and the load, but not
+// the main window's deliberate pause before it fills the table: that is part of the program, not of its work, and is
+// left out of the time (see fillPause). BM_InProcessSignInToFilledTable does the same work inside this process, on
+// the same display, after Qt has started here once: the two times' ratio is what a start of the process costs.
 //
 // Run: build/bench/bench_ProcessStart --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "BenchSupport.h"
+#include "app/Program.h"
+#include "app/ProgramEntry.h"
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
 #include "core/CredentialCodec.h"
+#include "core/Environment.h"
 #include "core/Paths.h"
 #include "core/RecordsStore.h"
+#include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "platform/kit/KitSkin.h"
+#include "platform/net/CurlWebClient.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/RecordingServices.h"
 #include "text/Encoding.h"
@@ -29,9 +39,11 @@
 #include <QWidget>
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -39,15 +51,25 @@
 #include <optional>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr auto timeout = std::chrono::seconds(60);
+
+// The main window's deliberate pause between the load of the records and the filling of the table
+// (WaitProcessingEvents(500) in MainWindow::LoadRecordsAtStart), left out of the sign-in figures. The pause lasts at
+// least that long, so the figures never flatter the work: a pause that ends late counts its lateness as work. What the
+// event loop does during the pause (the first paint of the empty main window and the splash) is left out with it; the
+// program would do it after the table is filled without the pause, and the clock stops at the fill.
+constexpr Clock::duration fillPause = std::chrono::milliseconds(500);
 
 std::string selfPath;
 
@@ -191,43 +213,92 @@ std::function<bool(const XEvent &)> TableFilled()
     };
 }
 
+// This process's environment with the given variables set, made before a fork: this process may run Qt's threads, so
+// the child calls nothing but what is safe after a fork.
+class ChildEnvironment
+{
+public:
+    explicit ChildEnvironment(const std::vector<std::pair<std::string, std::string>> &set)
+    {
+        for (char **entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const bool replaced = std::any_of(set.begin(), set.end(), [&](const auto &variable) {
+                return text.compare(0, variable.first.size() + 1, variable.first + "=") == 0;
+            });
+            if (!replaced) {
+                texts.push_back(text);
+            }
+        }
+        for (const auto &[name, value] : set) {
+            texts.push_back(name + "=" + value);
+        }
+        for (std::string &text : texts) {
+            pointers.push_back(text.data());
+        }
+        pointers.push_back(nullptr);
+    }
+
+    char **Get() { return pointers.data(); }
+
+private:
+    std::vector<std::string> texts;
+    std::vector<char *> pointers;
+};
+
+// The most memory the process has held since it started its executable (VmHWM of the executable's own memory); 0 when
+// it can't be read. Not the ru_maxrss that wait4 reports: that counts the copy of this process that the fork made
+// before the executable replaced it, and this process may hold more than the program.
+long PeakResidentKiB(pid_t pid)
+{
+    FILE *status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    char line[256];
+    long kib = 0;
+    while (status && std::fgets(line, sizeof(line), status)) {
+        std::sscanf(line, "VmHWM: %ld kB", &kib);
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return kib;
+}
+
 // Starts path with the argument on the virtual display, the program's folder set, and times it until done
-// recognizes an event; the process is killed afterwards. The counter peak_MB is the most memory the process held.
+// recognizes an event, less leaveOut; the process is killed afterwards. The counter peak_MB is the most memory the
+// process held.
 void TimeProcess(benchmark::State &bench, const std::string &path, const char *argument, const std::string &folder,
-                 const std::function<std::function<bool(const XEvent &)>()> &makeDone)
+                 const std::function<std::function<bool(const XEvent &)>()> &makeDone,
+                 Clock::duration leaveOut = Clock::duration::zero())
 {
     VirtualDisplay &screen = Screen();
     if (!screen.Ready()) {
         bench.SkipWithError("no Xvfb");
         return;
     }
+    ChildEnvironment environment({{"DISPLAY", screen.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"VODIVIV_HOME", folder}});
+    char *const arguments[] = {const_cast<char *>(path.c_str()), const_cast<char *>(argument), nullptr};
     long peakKiB = 0;
     for (auto _ : bench) {
         screen.Drain();
         const Clock::time_point start = Clock::now();
         const pid_t child = ::fork();
         if (child == 0) {
-            ::setenv("DISPLAY", screen.Name().c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            ::setenv("VODIVIV_HOME", folder.c_str(), 1);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::execl(path.c_str(), path.c_str(), argument, static_cast<char *>(nullptr));
+            ::execve(path.c_str(), arguments, environment.Get());
             ::_exit(127);
         }
         const auto done = child > 0 ? screen.WaitFor(start, makeDone()) : std::nullopt;
         if (child > 0) {
+            peakKiB = std::max(peakKiB, PeakResidentKiB(child));
             ::kill(child, SIGKILL);
-            rusage usage{};
-            ::wait4(child, nullptr, 0, &usage);
-            peakKiB = std::max(peakKiB, usage.ru_maxrss);
+            ::waitpid(child, nullptr, 0);
         }
         if (!done) {
             bench.SkipWithError("the program never got there");
             break;
         }
-        bench.SetIterationTime(std::chrono::duration<double>(*done - start).count());
+        bench.SetIterationTime(std::chrono::duration<double>(*done - start - leaveOut).count());
     }
     bench.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
 }
@@ -245,9 +316,98 @@ void BM_ProcessSignInToFilledTable(benchmark::State &bench)
 {
     SignedInFolder folder(static_cast<int>(bench.range(0)));
     const char *other = std::getenv("VODIVIV_EXECUTABLE");
-    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, TableFilled);
+    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, TableFilled, fillPause);
+    bench.SetLabel("less the 500 ms pause");
 }
 BENCHMARK(BM_ProcessSignInToFilledTable)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// A Qt application of this process on the virtual display, made once, set up as the program's own.
+bool InProcessApplication()
+{
+    static QApplication *app = [] {
+        qputenv("DISPLAY", QByteArray::fromStdString(Screen().Name()));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        static int argc = 1;
+        static char *argv[] = {selfPath.data(), nullptr};
+        auto *made = new QApplication(argc, argv);
+        SetUpApplication(*made);
+        return made;
+    }();
+    return app != nullptr;
+}
+
+// One run of the program inside this process, from its start in the folder, with no key cached as in a new process,
+// until done recognizes an event on the screen; its time less leaveOut, or nothing after the time-out. Its windows
+// and secrets are gone afterwards.
+std::optional<Clock::duration> RunInProcess(const std::string &folder,
+                                            const std::function<std::function<bool(const XEvent &)>()> &makeDone,
+                                            Clock::duration leaveOut)
+{
+    VirtualDisplay &screen = Screen();
+    screen.Drain();
+    qputenv("VODIVIV_HOME", QByteArray::fromStdString(folder));
+    AppState state;
+    SetUpFromEnvironment(state, folder, folder + "/Vodiviv");
+    RecordingServices services;
+    state.services = &services;
+    CurlWebClient web;
+    state.web = &web;
+    Program program(state, [] {});
+    std::atomic<bool> finished = false;
+    std::optional<Clock::time_point> done;
+    const Clock::time_point start = Clock::now();
+    // The screen is watched from a thread of its own, so that the moment is taken when the server tells it, as for a
+    // process, and not when this thread's event loop lets go.
+    std::thread watcher([&] {
+        done = screen.WaitFor(start, makeDone());
+        finished = true;
+    });
+    program.Start();
+    while (!finished) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    watcher.join();
+    DeleteRemainingWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WipeSessionSecrets(state);
+    if (!done) {
+        return std::nullopt;
+    }
+    return *done - start - leaveOut;
+}
+
+// The same work as BM_ProcessSignInToFilledTable, in this process: what only a new process does on top of it (loading
+// libraries and fonts, starting Qt, connecting to the display, touching fresh memory) is left out. One untimed run
+// first, so that Qt has started. The services record instead of reaching the desktop, and no global hot key is taken;
+// the program asks for them only after the clock has stopped.
+void BM_InProcessSignInToFilledTable(benchmark::State &bench)
+{
+    if (!Screen().Ready() || !InProcessApplication()) {
+        bench.SkipWithError("no Xvfb");
+        return;
+    }
+    SignedInFolder folder(static_cast<int>(bench.range(0)));
+    RecordDb::ForgetKeys();
+    if (!RunInProcess(folder.state.programFolder, TableFilled, fillPause)) {
+        bench.SkipWithError("the program never got there");
+        return;
+    }
+    for (auto _ : bench) {
+        const auto time = RunInProcess(folder.state.programFolder, TableFilled, fillPause);
+        if (!time) {
+            bench.SkipWithError("the program never got there");
+            break;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(*time).count());
+    }
+    bench.SetLabel("less the 500 ms pause");
+}
+BENCHMARK(BM_InProcessSignInToFilledTable)
     ->Arg(1000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

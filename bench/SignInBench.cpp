@@ -11,6 +11,7 @@
 #include "platform/kit/KitTable.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/SecretBuffer.h"
 #include "platform/system/RecordingServices.h"
 #include "records/MainWindow.h"
 #include "records/RecordsModel.h"
@@ -19,8 +20,11 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <malloc.h>
 #include <optional>
 #include <sys/resource.h>
 
@@ -52,6 +56,40 @@ struct PreparedFolder
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// The resident memory now and its high-water mark since the last ResetPeakResident, from /proc/self/status.
+struct Resident
+{
+    double nowMB = 0;
+    double peakMB = 0;
+};
+
+Resident ResidentNow()
+{
+    Resident resident;
+    FILE *status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kib = 0;
+    while (status && std::fgets(line, sizeof(line), status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) {
+            resident.nowMB = static_cast<double>(kib) / 1024.0;
+        } else if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) {
+            resident.peakMB = static_cast<double>(kib) / 1024.0;
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return resident;
+}
+
+void ResetPeakResident()
+{
+    if (FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+}
 
 void SetMemoryCounter(benchmark::State &bench)
 {
@@ -157,6 +195,41 @@ void BM_SignInToFilledTable(benchmark::State &bench)
     SetMemoryCounter(bench);
 }
 BENCHMARK(BM_SignInToFilledTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The load that fills the table at sign-in, with its key cached: the file read, decrypted and turned into rows. The
+// counters are the resident memory the load added at its most (load_peak_MB, the rows it returns included) and what
+// stays of it while the rows are held (rows_MB). Each load starts as the first one of a process does: the engine
+// keeps no block of an earlier load and the allocator's free pages have gone back to the system, so that each figure
+// counts the pages the load needs, not those an earlier one left.
+void BM_LoadRecordRows(benchmark::State &bench)
+{
+    const int records = static_cast<int>(bench.range(0));
+    PreparedFolder folder(records);
+    double peakMB = 0;
+    double rowsMB = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        SecretBuffer::ReleaseSpares();
+        malloc_trim(0);
+        ResetPeakResident();
+        const Resident before = ResidentNow();
+        bench.ResumeTiming();
+        RecordsLoad load = LoadRecordRows(folder.state);
+        bench.PauseTiming();
+        const Resident after = ResidentNow();
+        peakMB = std::max(peakMB, after.peakMB - before.nowMB);
+        rowsMB = std::max(rowsMB, after.nowMB - before.nowMB);
+        if (load.rows.size() != static_cast<std::size_t>(records)) {
+            bench.SkipWithError("the rows were not read");
+            break;
+        }
+        load = {};
+        bench.ResumeTiming();
+    }
+    bench.counters["load_peak_MB"] = peakMB;
+    bench.counters["rows_MB"] = rowsMB;
+}
+BENCHMARK(BM_LoadRecordRows)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecords(benchmark::State &bench)
 {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Paths.h"
+#include "core/SessionSecrets.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileProbe.h"
@@ -22,20 +23,26 @@ const std::array<std::string, RecordRow::textCount> &FieldNames()
     return names;
 }
 
-std::vector<RecordRow> ReadAllRows()
+// Every record of the file at path as a row, the rows reserved at once; false as RecordDb::ReadRecords, with no rows.
+bool ReadAllRows(const std::string &path, const std::string &key, std::vector<RecordRow> &rows)
 {
-    const int count = RecordDb::RecordCount();
-    std::vector<RecordRow> rows(static_cast<std::size_t>(count));
-    for (int record = 1; record <= count; ++record) {
-        if (record > 1) {
-            RecordDb::Next();
+    const bool read = RecordDb::ReadRecords(
+        path, key, [&](std::size_t count) { rows.reserve(count); },
+        [&](const std::vector<std::string_view> &values) {
+            RecordRow &row = rows.emplace_back();
+            for (std::size_t field = 0; field < RecordRow::textCount && field < values.size(); ++field) {
+                row.texts[field] = values[field];
+            }
+        });
+    if (!read) {
+        for (RecordRow &row : rows) {
+            for (std::string &text : row.texts) {
+                WipeText(text);
+            }
         }
-        RecordRow &row = rows[static_cast<std::size_t>(record - 1)];
-        for (std::size_t field = 0; field < RecordRow::textCount; ++field) {
-            row.texts[field] = RecordDb::ReadField(static_cast<int>(field) + 1);
-        }
+        rows = {};
     }
-    return rows;
+    return read;
 }
 
 // The first value that its field cannot hold whole, as the message that names it; "" when all fit.
@@ -138,13 +145,8 @@ RecordsLoad LoadRecordRows(const AppState &state)
     case FileProbe::Status::File:
         break;
     }
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, RecordsKey(state))) {
-        load.status = RecordsLoad::Status::Unreadable;
-        return load;
-    }
-    load.rows = ReadAllRows();
-    RecordDb::Discard(path);
-    load.status = RecordsLoad::Status::Loaded;
+    load.status =
+        ReadAllRows(path, RecordsKey(state), load.rows) ? RecordsLoad::Status::Loaded : RecordsLoad::Status::Unreadable;
     return load;
 }
 

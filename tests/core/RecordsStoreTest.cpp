@@ -165,6 +165,21 @@ TEST_F(RecordsStore, LoadTellsMissingLoadedAndUnreadableFilesApart)
     EXPECT_EQ(LoadRecordRows(state).status, RecordsLoad::Status::Unreadable);
 }
 
+// A records file that the engine holds open (a save under way) is not read; it stays open as it was.
+TEST_F(RecordsStore, LoadRefusesAFileTheEngineHasOpen)
+{
+    CreateFile();
+    ASSERT_EQ(SaveRecordRows(state, {Row("a")}).status, RecordsSave::Status::Saved);
+    ASSERT_TRUE(RecordDb::Open(Path(), RecordsKey(state)));
+    const RecordsLoad load = LoadRecordRows(state);
+    EXPECT_EQ(load.status, RecordsLoad::Status::Unreadable);
+    EXPECT_TRUE(load.rows.empty());
+    EXPECT_EQ(RecordDb::CurrentName(), Path());
+    EXPECT_EQ(RecordDb::ReadField(1), "a0");
+    RecordDb::Discard(Path());
+    EXPECT_EQ(LoadRecordRows(state).rows, std::vector<RecordRow>{Row("a")});
+}
+
 TEST_F(RecordsStore, SaveRoundTripsGbkValuesAtFullWidth)
 {
     CreateFile();

@@ -113,6 +113,44 @@ bool Open(const std::string &path, const std::string &password)
     return true;
 }
 
+bool ReadRecords(const std::string &path, const std::string &password,
+                 const std::function<void(std::size_t count)> &begin,
+                 const std::function<void(const std::vector<std::string_view> &values)> &each)
+{
+    lastOpenFailure = OpenFailure::rejected;
+    if (Find(path) != openDatabases.end()) {
+        return false;
+    }
+    FileKey key;
+    bool unreadable = false;
+    auto payload = RecordFile::Read(path, password, key, &unreadable);
+    if (!payload) {
+        lastOpenFailure = unreadable ? OpenFailure::unreadable : OpenFailure::rejected;
+        return false;
+    }
+    std::vector<FieldInf> fields;
+    std::vector<std::string_view> fitted;
+    const bool read = RecordImage::Read(
+        payload->Data(), payload->size,
+        [&](std::vector<FieldInf> list, std::size_t count) {
+            fields = std::move(list);
+            fitted.resize(fields.size());
+            begin(count);
+        },
+        [&](const std::vector<std::string_view> &values, bool) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                fitted[i] = RecordTable::FitToWidth(values[i], fields[i].width);
+            }
+            each(fitted);
+        });
+    // Its content now lives in the caller's form; kept for the next open, the block would stay resident beside it.
+    payload->fileBytes.Free();
+    if (read) {
+        lastOpenFailure = OpenFailure::none;
+    }
+    return read;
+}
+
 OpenFailure LastOpenFailure()
 {
     return lastOpenFailure;

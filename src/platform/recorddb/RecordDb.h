@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One field of a new database's field list; type 10 is text.
@@ -40,8 +42,18 @@ bool Create(const std::string &path, const std::vector<FieldInf> &fields, const 
 // current database as it was.
 bool Open(const std::string &path, const std::string &password);
 
-// Why the last Open failed: the file could not be read at all (missing, a folder, an I/O error), or it was read and
-// refused (a wrong password, a damaged file, a file already open); none after an Open that succeeded.
+// Reads every record of the file without opening it, for a caller that keeps the values in a form of its own: begin
+// gets the number of records, then each every record in order (those marked deleted too), its values in field order as
+// a read after Open gives them, valid during the call only. Fails as Open does (LastOpenFailure tells why), also on a
+// file that is open; the current database stays as it was. A file that turns out damaged after some records were
+// handed on fails all the same: the caller drops what it was given. The decrypted file is wiped and its memory given
+// back to the system before the call returns.
+bool ReadRecords(const std::string &path, const std::string &password,
+                 const std::function<void(std::size_t count)> &begin,
+                 const std::function<void(const std::vector<std::string_view> &values)> &each);
+
+// Why the last Open or ReadRecords failed: the file could not be read at all (missing, a folder, an I/O error), or it
+// was read and refused (a wrong password, a damaged file, a file already open); none after one that succeeded.
 enum class OpenFailure { none, unreadable, rejected };
 OpenFailure LastOpenFailure();
 

@@ -2,6 +2,7 @@
 
 #include "platform/system/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -70,35 +71,96 @@ std::optional<KdfParams> ReadHeader(const unsigned char *header)
     return valid ? std::optional(params) : std::nullopt;
 }
 
-// Read with plain calls into a buffer of the file's size: no growing, and one buffer to wipe.
-std::optional<SecretBuffer> ReadBytes(const std::string &path)
+// An open file descriptor, closed when it goes.
+class OpenFile
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info
+public:
+    explicit OpenFile(const std::string &path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
     {
-    };
-    SecretBuffer bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxFileSize;
-    if (ok) {
-        bytes.Resize(static_cast<std::size_t>(info.st_size));
-    }
-    std::size_t done = 0;
-    while (ok && done < bytes.Size()) {
-        const ssize_t got = ::read(fd, bytes.Data() + done, bytes.Size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
+        if (fd >= 0) {
+            ::close(fd);
         }
-        ok = got > 0;
-        done += ok ? static_cast<std::size_t>(got) : 0;
     }
-    ::close(fd);
-    if (!ok) {
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    // The size of a regular file the engine reads; nothing for anything else or when it can't be told.
+    std::optional<std::size_t> Size() const
+    {
+        struct stat info
+        {
+        };
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileSize) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(info.st_size);
+    }
+
+    // Reads count bytes with plain calls; false on an error or an early end.
+    bool ReadFully(void *into, std::size_t count) const
+    {
+        auto *bytes = static_cast<char *>(into);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::read(fd, bytes + done, count - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd;
+};
+
+// The decrypted payload of the file; unreadable tells whether the file's bytes could be read at all.
+std::optional<Payload> ReadPayload(const std::string &path, const std::string &password, FileKey &key, bool &unreadable)
+{
+    constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    unreadable = true;
+    const OpenFile file(path);
+    const std::optional<std::size_t> size = file.Size();
+    unsigned char header[headerSize] = {};
+    if (!size || !file.ReadFully(header, std::min(*size, headerSize))) {
         return std::nullopt;
     }
-    return bytes;
+    unreadable = false;
+    if (*size < headerSize + tagSize || !EnsureSodium()) {
+        return std::nullopt;
+    }
+    auto params = ReadHeader(header);
+    if (!params) {
+        return std::nullopt;
+    }
+    // The key before the rest of the file, so that the file's bytes are not resident beside Argon2id's memory.
+    auto derived = KeyCache::Derive(path, password, *params);
+    if (!derived) {
+        return std::nullopt;
+    }
+    // Read into a buffer of the file's size and decrypted in place: no second copy of tens of megabytes, and only one
+    // buffer to wipe.
+    SecretBuffer bytes;
+    bytes.Resize(*size);
+    auto *data = reinterpret_cast<unsigned char *>(bytes.Data());
+    std::memcpy(data, header, headerSize);
+    if (!file.ReadFully(data + headerSize, *size - headerSize)) {
+        unreadable = true;
+        return std::nullopt;
+    }
+    unsigned long long payloadSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(data + headerSize, &payloadSize, nullptr, data + headerSize,
+                                                   *size - headerSize, data, headerSize, data + nonceOffset,
+                                                   derived->Data()) != 0) {
+        return std::nullopt;
+    }
+    key = FileKey{*params, std::move(derived)};
+    return Payload{std::move(bytes), headerSize, static_cast<std::size_t>(payloadSize)};
 }
 
 // Fills the header, encrypts the payload where it lies and puts the authentication tag in tag.
@@ -137,33 +199,12 @@ std::optional<FileKey> NewKey(const std::string &path, const std::string &passwo
 
 std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key, bool *fileUnreadable)
 {
-    constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
-    auto bytes = ReadBytes(path);
+    bool unreadable = true;
+    auto payload = ReadPayload(path, password, key, unreadable);
     if (fileUnreadable != nullptr) {
-        *fileUnreadable = !bytes;
+        *fileUnreadable = unreadable;
     }
-    if (!bytes || bytes->Size() < headerSize + tagSize || !EnsureSodium()) {
-        return std::nullopt;
-    }
-    auto *data = reinterpret_cast<unsigned char *>(bytes->Data());
-    auto params = ReadHeader(data);
-    if (!params) {
-        return std::nullopt;
-    }
-    auto derived = KeyCache::Derive(path, password, *params);
-    if (!derived) {
-        return std::nullopt;
-    }
-    // Decrypted in place: no second copy of tens of megabytes, and only one buffer to wipe.
-    const std::size_t cipherSize = bytes->Size() - headerSize;
-    unsigned long long payloadSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(data + headerSize, &payloadSize, nullptr, data + headerSize,
-                                                   cipherSize, data, headerSize, data + nonceOffset,
-                                                   derived->Data()) != 0) {
-        return std::nullopt;
-    }
-    key = FileKey{*params, std::move(derived)};
-    return Payload{std::move(*bytes), headerSize, static_cast<std::size_t>(payloadSize)};
+    return payload;
 }
 
 QByteArray Seal(const FileKey &key, std::string_view payload)

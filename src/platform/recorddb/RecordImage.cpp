@@ -132,11 +132,11 @@ std::optional<std::vector<FieldInf>> ReadFields(sqlite3 *db)
     return fields;
 }
 
-// The values take less room than the image that holds them, which is the bound reserved: one block, never grown (a
-// copy) while the records are read; the part beyond the values is never touched, so it costs no memory.
-bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
+// Every record in order, handed to each with its values (valid during the call only) and its deletion mark, after
+// begin has been told how many there are.
+bool ReadRecords(sqlite3 *db, int fieldCount, const std::function<void(std::size_t count)> &begin,
+                 const RecordImage::EachRecord &each)
 {
-    const int fieldCount = table.FieldCount();
     Statement select = Prepare(db, "SELECT deleted" + ColumnNames(fieldCount) + " FROM records ORDER BY no");
     if (!select || sqlite3_column_count(select.get()) != fieldCount + 1) {
         return false;
@@ -145,14 +145,14 @@ bool ReadRecords(sqlite3 *db, RecordTable &table, std::size_t imageSize)
     if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
         return false;
     }
-    table.Reserve(static_cast<std::size_t>(sqlite3_column_int(count.get(), 0)), imageSize);
+    begin(static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0)));
     std::vector<std::string_view> values(static_cast<std::size_t>(fieldCount));
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         for (int column = 1; column <= fieldCount; ++column) {
             values[static_cast<std::size_t>(column - 1)] = ColumnBytes(select.get(), column);
         }
-        table.AddLoadedRecord(values, sqlite3_column_int(select.get(), 0) != 0);
+        each(values, sqlite3_column_int(select.get(), 0) != 0);
     }
     return rc == SQLITE_DONE;
 }
@@ -268,28 +268,42 @@ bool Build(const RecordTable &table, const std::function<bool(char *image, std::
     return use(buffer.Data(), pages * pageSize);
 }
 
-std::optional<RecordTable> Parse(char *image, std::size_t size)
+bool Read(char *image, std::size_t size,
+          const std::function<void(std::vector<FieldInf> fields, std::size_t count)> &begin, const EachRecord &each)
 {
     Db db = OpenMemoryDb();
     if (!db || size == 0) {
-        return std::nullopt;
+        return false;
     }
     auto *bytes = reinterpret_cast<unsigned char *>(image);
     auto length = static_cast<sqlite3_int64>(size);
     // Pages are read where they lie in the image instead of being copied into SQLite's page cache.
     if (sqlite3_deserialize(db.get(), "main", bytes, length, length, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK ||
         sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return std::nullopt;
+        return false;
     }
     auto fields = ReadFields(db.get());
     if (!fields) {
-        return std::nullopt;
+        return false;
     }
-    RecordTable table(std::move(*fields));
-    if (!ReadRecords(db.get(), table, size)) {
-        return std::nullopt;
-    }
-    return table;
+    const int fieldCount = static_cast<int>(fields->size());
+    return ReadRecords(
+        db.get(), fieldCount, [&](std::size_t count) { begin(std::move(*fields), count); }, each);
+}
+
+// The values take less room than the image that holds them, which is the bound reserved: one block, never grown (a
+// copy) while the records are read; the part beyond the values is never touched, so it costs no memory.
+std::optional<RecordTable> Parse(char *image, std::size_t size)
+{
+    RecordTable table;
+    const bool read = Read(
+        image, size,
+        [&](std::vector<FieldInf> fields, std::size_t count) {
+            table = RecordTable(std::move(fields));
+            table.Reserve(count, size);
+        },
+        [&](const std::vector<std::string_view> &values, bool deleted) { table.AddLoadedRecord(values, deleted); });
+    return read ? std::optional(std::move(table)) : std::nullopt;
 }
 
 } // namespace RecordImage

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // The payload of a record file: a serialized SQLite database with a table "fields" (no, name, type, width) and a
 // table "records" (no, deleted, f1 ... fn), field values and names as BLOBs since they are GBK bytes, not UTF-8.
@@ -18,6 +20,16 @@ constexpr std::size_t defaultPageSize = 4096;
 // 1 GiB, else what use returns. The page size is one SQLite accepts (a power of two from 512 to 65,536).
 bool Build(const RecordTable &table, const std::function<bool(char *image, std::size_t size)> &use,
            std::size_t pageSize = defaultPageSize);
+
+// Takes one record as it is read: its values in field order as the image holds them (not fitted to the widths), valid
+// during the call only, and its deletion mark.
+using EachRecord = std::function<void(const std::vector<std::string_view> &values, bool deleted)>;
+
+// Reads a serialized database as this engine writes it: begin gets its field list and its number of records, then
+// each every record in order. False when it is not such a database, also after some records were handed on. The
+// image is read in place (SQLite needs a writable buffer even to read it) and stays unchanged.
+bool Read(char *image, std::size_t size,
+          const std::function<void(std::vector<FieldInf> fields, std::size_t count)> &begin, const EachRecord &each);
 
 // The table held by a serialized database; nullopt when it is not one this engine wrote. The image is read in
 // place (SQLite needs a writable buffer even to read it) and stays unchanged.

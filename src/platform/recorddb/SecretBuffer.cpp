@@ -1,10 +1,13 @@
 #include "platform/recorddb/SecretBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -23,6 +26,20 @@ struct Spare
 // while the table was filled.
 constexpr std::size_t maxSpares = 1;
 constexpr std::size_t maxSpareSize = std::size_t{1} << 30;
+// The whole pages of a wiped block that is about to be freed are given back to the system: the allocator keeps a
+// freed block of some megabytes resident in its heap once blocks of that size have come and gone. Nothing but the
+// buffer's own bytes lies in them, and a page given back reads as zeros, as the wiped page did.
+void GiveBackPages(char *bytes, std::size_t capacity)
+{
+    static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + capacity) / pageSize * pageSize;
+    if (end > first) {
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+    }
+}
+
 // Never destroyed: buffers of open databases may still go while the process exits.
 std::vector<Spare> &Spares()
 {
@@ -149,6 +166,18 @@ void SecretBuffer::ReleaseSpares()
         std::free(spare.bytes);
     }
     Spares().clear();
+}
+
+void SecretBuffer::Free()
+{
+    if (bytes) {
+        sodium_memzero(bytes, size);
+        GiveBackPages(bytes, capacity);
+        std::free(bytes);
+    }
+    bytes = nullptr;
+    size = 0;
+    capacity = 0;
 }
 
 void SecretBuffer::Clear()

@@ -33,6 +33,9 @@ public:
     void Resize(std::size_t count);
     void Append(std::string_view value);
     void Clear();
+    // Empties the buffer as Clear does, but its memory is given back to the system instead of being kept for the next
+    // buffers: for a block that would otherwise stay resident beside what was made of its content.
+    void Free();
 
     // Frees the kept blocks (they hold nothing: each was wiped when its buffer went).
     static void ReleaseSpares();

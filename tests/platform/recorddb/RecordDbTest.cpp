@@ -2,12 +2,16 @@
 
 #include "TestSupport.h"
 #include "platform/recorddb/KeyCache.h"
+#include "platform/recorddb/RecordTable.h"
 #include "text/Encoding.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,8 +62,52 @@ protected:
     }
 
     using Rows = std::vector<std::vector<std::string>>;
+
+    // What ReadRecords handed on: the count it announced and every record; read is its result.
+    struct ReadBack
+    {
+        bool read = false;
+        std::size_t announced = 0;
+        Rows rows;
+    };
+    static ReadBack ReadRecordsOf(const std::string &path, const std::string &password)
+    {
+        ReadBack back;
+        back.read = RecordDb::ReadRecords(
+            path, password, [&](std::size_t count) { back.announced = count; },
+            [&](const std::vector<std::string_view> &values) { back.rows.emplace_back(values.begin(), values.end()); });
+        return back;
+    }
+
     TempFolder folder;
 };
+
+// The resident memory of this process.
+std::size_t ResidentBytes()
+{
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        EXPECT_EQ(std::fscanf(statm, "%zu %zu", &pages, &resident), 2);
+        std::fclose(statm);
+    }
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The payload of a file SQLite wrote from the statements, not this engine: values need not fit their fields.
+std::string ImageThroughSqlite(const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_int64 size = 0;
+    unsigned char *bytes = sqlite3_serialize(db, "main", &size, 0);
+    std::string image(reinterpret_cast<const char *>(bytes), bytes ? static_cast<std::size_t>(size) : 0);
+    sqlite3_free(bytes);
+    sqlite3_close(db);
+    return image;
+}
 
 TEST_F(RecordDbTest, RecordsSurviveCloseAndReopenInOrder)
 {
@@ -467,6 +515,169 @@ TEST_F(RecordDbTest, FieldListEndsAtTheFirstEmptyName)
     EXPECT_FALSE(RecordDb::Create(refused, {{"", 10, 20}, {"a", 10, 20}}));
     EXPECT_FALSE(RecordDb::Create(refused, {{"a", 10, 0}}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(refused)));
+}
+
+// ReadRecords hands on every record as a read after Open gives it: in order, marked ones too, and values that a file
+// holds longer than their field cut to the width as Open cuts them.
+TEST_F(RecordDbTest, ReadRecordsGivesWhatAReadAfterOpenGives)
+{
+    const std::string marked = folder.File("marked.edb");
+    MakeDatabase(marked, {{"a", "1"}, {Gbk("张三"), Gbk("密码")}}, "key");
+    ASSERT_TRUE(RecordDb::Open(marked, "key"));
+    ASSERT_TRUE(RecordDb::MarkAllDeleted());
+    ASSERT_TRUE(RecordDb::AppendBlank());
+    ASSERT_TRUE(RecordDb::WriteField(1, "c"));
+    ASSERT_TRUE(RecordDb::Close(marked));
+
+    const std::string foreign = folder.File("foreign.edb");
+    WriteWholeFile(
+        foreign,
+        RecordDb::SealPayloadForTesting(
+            foreign, "key",
+            ImageThroughSqlite("CREATE TABLE fields(no INTEGER PRIMARY KEY, name BLOB NOT NULL, type INTEGER NOT "
+                               "NULL, width INTEGER NOT NULL);"
+                               "CREATE TABLE records(no INTEGER PRIMARY KEY, deleted INTEGER NOT NULL, f1 BLOB NOT "
+                               "NULL, f2 BLOB NOT NULL);"
+                               "INSERT INTO fields VALUES(1, CAST('name' AS BLOB), 10, 3), (2, CAST('pw' AS BLOB), "
+                               "10, 5);"
+                               "INSERT INTO records VALUES(1, 0, CAST('abcdef' AS BLOB), X'61620063'),"
+                               " (2, 1, CAST('xy' AS BLOB), X''), (3, 0, X'4141BABA', CAST('12345678' AS BLOB));")));
+
+    struct Case
+    {
+        const char *what;
+        std::string path;
+        Rows rows;
+    } cases[] = {
+        {"marked records", marked, {{"a", "1"}, {Gbk("张三"), Gbk("密码")}, {"c", ""}}},
+        {"values longer than their fields", foreign, {{"abc", "ab"}, {"xy", ""}, {"AA", "12345"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadBack back = ReadRecordsOf(c.path, "key");
+        EXPECT_TRUE(back.read);
+        EXPECT_EQ(RecordDb::LastOpenFailure(), RecordDb::OpenFailure::none);
+        EXPECT_EQ(back.announced, c.rows.size());
+        EXPECT_EQ(back.rows, c.rows);
+        EXPECT_FALSE(RecordDb::IsOpen(c.path));
+        ASSERT_TRUE(RecordDb::Open(c.path, "key"));
+        EXPECT_EQ(ReadAll(), c.rows);
+        RecordDb::Discard(c.path);
+    }
+}
+
+// It fails where Open fails, telling why in the same way, hands on nothing, and leaves the open databases and the
+// current one as they were.
+TEST_F(RecordDbTest, ReadRecordsFailsAsOpenDoesAndLeavesTheOpenDatabasesAlone)
+{
+    const std::string current = folder.File("current.edb");
+    const std::string path = folder.File("locked.edb");
+    const std::string open = folder.File("open.edb");
+    const std::string damaged = folder.File("damaged.edb");
+    MakeDatabase(current, {{"c", ""}});
+    MakeDatabase(path, {{"x", "y"}}, "right");
+    MakeDatabase(open, {{"o", ""}}, "right");
+    std::string bytes = ReadWholeFile(path);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    WriteWholeFile(damaged, bytes);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.File("folder.edb"))));
+    ASSERT_TRUE(RecordDb::Open(open, "right"));
+    ASSERT_TRUE(RecordDb::Open(current, ""));
+
+    struct Case
+    {
+        std::string path;
+        std::string password;
+        RecordDb::OpenFailure failure;
+    } cases[] = {
+        {path, "wrong", RecordDb::OpenFailure::rejected},
+        {path, "", RecordDb::OpenFailure::rejected},
+        {damaged, "right", RecordDb::OpenFailure::rejected},
+        {open, "right", RecordDb::OpenFailure::rejected},
+        {folder.Path() + "/OPEN.EDB", "right", RecordDb::OpenFailure::rejected},
+        {folder.File("missing.edb"), "right", RecordDb::OpenFailure::unreadable},
+        {folder.File("folder.edb"), "right", RecordDb::OpenFailure::unreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + " / " + c.password);
+        const ReadBack back = ReadRecordsOf(c.path, c.password);
+        EXPECT_FALSE(back.read);
+        EXPECT_EQ(RecordDb::LastOpenFailure(), c.failure);
+        EXPECT_TRUE(back.rows.empty());
+        EXPECT_EQ(RecordDb::CurrentName(), current);
+        EXPECT_EQ(RecordDb::ReadField(1), "c");
+        EXPECT_TRUE(RecordDb::IsOpen(open));
+    }
+    EXPECT_TRUE(ReadRecordsOf(path, "right").read);
+    EXPECT_EQ(RecordDb::CurrentName(), current);
+}
+
+// The decrypted file is not kept for a later open: its memory is given back, so that it is not resident beside the
+// values the caller made of it.
+TEST_F(RecordDbTest, ReadRecordsGivesTheFileMemoryBack)
+{
+    // Values that lie whole in their pages, which SQLite reads where they are instead of copying them.
+    constexpr int records = 24 * 1024;
+    constexpr int width = 1000;
+    const std::string path = folder.File("large.edb");
+    ASSERT_TRUE(RecordDb::Create(path, {{"value", 10, width}}));
+    ASSERT_TRUE(RecordDb::Open(path, ""));
+    for (int i = 0; i < records; ++i) {
+        ASSERT_TRUE(RecordDb::AppendBlank());
+        ASSERT_TRUE(RecordDb::WriteField(1, std::string(width, static_cast<char>('a' + i % 26))));
+    }
+    ASSERT_TRUE(RecordDb::Close(path));
+    RecordDb::ForgetKeys(); // and with them the blocks the write kept
+    const std::size_t before = ResidentBytes();
+    std::size_t bytes = 0;
+    ASSERT_TRUE(RecordDb::ReadRecords(
+        path, "", [](std::size_t) {}, [&](const std::vector<std::string_view> &values) { bytes += values[0].size(); }));
+    EXPECT_EQ(bytes, std::size_t{records} * width);
+    EXPECT_LT(ResidentBytes(), before + bytes / 4);
+}
+
+// The resident memory's high-water mark since the last ResetPeakResident, from /proc/self/status.
+std::size_t PeakResidentBytes()
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    std::size_t kib = 0;
+    while (status && std::fgets(line, sizeof(line), status)) {
+        std::sscanf(line, "VmHWM: %zu kB", &kib);
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return kib << 10;
+}
+
+void ResetPeakResident()
+{
+    FILE *clear = std::fopen("/proc/self/clear_refs", "w");
+    ASSERT_NE(clear, nullptr);
+    std::fputs("5", clear);
+    std::fclose(clear);
+}
+
+// A file is not read beyond its header before its key is derived, so that its bytes are never resident beside the
+// derivation's memory: the peak is the larger of the two, not their sum.
+TEST_F(RecordDbTest, FileIsNotResidentBesideTheKeyDerivation)
+{
+    constexpr std::size_t kdfMemory = std::size_t{64} << 20;
+    constexpr std::size_t fileSize = std::size_t{96} << 20;
+    RecordDb::SetKdfLimitsForTesting(1, kdfMemory);
+    const std::string path = folder.File("large.edb");
+    ASSERT_TRUE(RecordDb::Create(path, TwoFields()));
+    // Zeros in place of the ciphertext: the file reads whole and then fails its authentication.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fileSize)), 0);
+    RecordDb::ForgetKeys();
+    const int derivations = KeyCache::DerivationCount();
+    ResetPeakResident();
+    const std::size_t before = ResidentBytes();
+    EXPECT_FALSE(RecordDb::Open(path, ""));
+    EXPECT_EQ(KeyCache::DerivationCount(), derivations + 1);
+    EXPECT_GT(PeakResidentBytes(), before + fileSize * 3 / 4); // the file was read
+    EXPECT_LT(PeakResidentBytes(), before + fileSize + kdfMemory / 2);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/recorddb/SecretBuffer.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -63,6 +66,50 @@ TEST(SecretBuffer, MemoryLetGoHoldsNoValue)
         next.Reserve(capacity);
         ASSERT_EQ(next.Data(), block); // the block let go, handed on
         EXPECT_EQ(BlockBytes(next.Data(), secret.size()), std::string(secret.size(), '\0'));
+    }
+    SecretBuffer::ReleaseSpares();
+}
+
+// The resident memory of this process.
+std::size_t ResidentBytes()
+{
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        EXPECT_EQ(std::fscanf(statm, "%zu %zu", &pages, &resident), 2);
+        std::fclose(statm);
+    }
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A buffer freed gives its large block back to the system at once, each time (the allocator alone would keep a block
+// in its heap once blocks of that size had come and gone); a buffer cleared keeps its block resident for the next one.
+TEST(SecretBuffer, FreeGivesALargeBlockBackAndClearKeepsIt)
+{
+    SecretBuffer::ReleaseSpares();
+    for (const std::size_t size : {std::size_t{24} << 20, std::size_t{20} << 20, std::size_t{16} << 20}) {
+        SCOPED_TRACE(size);
+        SecretBuffer buffer;
+        buffer.Resize(size);
+        std::memset(buffer.Data(), 's', size);
+        const std::size_t held = ResidentBytes();
+        buffer.Free();
+        EXPECT_EQ(buffer.Data(), nullptr);
+        EXPECT_LT(ResidentBytes() + size / 2, held);
+    }
+    {
+        constexpr std::size_t size = std::size_t{16} << 20;
+        SecretBuffer buffer;
+        buffer.Resize(size);
+        std::memset(buffer.Data(), 's', size);
+        const char *block = buffer.Data();
+        const std::size_t held = ResidentBytes();
+        buffer.Clear();
+        EXPECT_GT(ResidentBytes() + size / 2, held);
+        SecretBuffer next;
+        next.Reserve(size);
+        EXPECT_EQ(next.Data(), block);
     }
     SecretBuffer::ReleaseSpares();
 }
