@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 TempFolder::TempFolder() = default;
 
@@ -41,4 +44,16 @@ std::vector<std::string> FolderEntries(const std::string &path)
         names.push_back(entry.toStdString());
     }
     return names;
+}
+
+std::size_t ResidentBytes()
+{
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        EXPECT_EQ(std::fscanf(statm, "%zu %zu", &pages, &resident), 2);
+        std::fclose(statm);
+    }
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,6 @@ void WriteWholeFile(const std::string &path, const std::string &bytes);
 
 // The names in a folder, sorted, without "." and ".."; a check that a failed write left no temporary file behind.
 std::vector<std::string> FolderEntries(const std::string &path);
+
+// The resident memory of this process, in bytes.
+std::size_t ResidentBytes();

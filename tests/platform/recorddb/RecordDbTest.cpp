@@ -82,19 +82,6 @@ protected:
     TempFolder folder;
 };
 
-// The resident memory of this process.
-std::size_t ResidentBytes()
-{
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        EXPECT_EQ(std::fscanf(statm, "%zu %zu", &pages, &resident), 2);
-        std::fclose(statm);
-    }
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // The payload of a file SQLite wrote from the statements, not this engine: values need not fit their fields.
 std::string ImageThroughSqlite(const std::string &sql)
 {

@@ -1,5 +1,7 @@
 #include "platform/recorddb/SecretBuffer.h"
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -68,19 +70,6 @@ TEST(SecretBuffer, MemoryLetGoHoldsNoValue)
         EXPECT_EQ(BlockBytes(next.Data(), secret.size()), std::string(secret.size(), '\0'));
     }
     SecretBuffer::ReleaseSpares();
-}
-
-// The resident memory of this process.
-std::size_t ResidentBytes()
-{
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        EXPECT_EQ(std::fscanf(statm, "%zu %zu", &pages, &resident), 2);
-        std::fclose(statm);
-    }
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // A buffer freed gives its large block back to the system at once, each time (the allocator alone would keep a block
