@@ -1,6 +1,7 @@
 #include "platform/recorddb/RecordFile.h"
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/WholeFileRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,23 +98,8 @@ public:
         return static_cast<std::size_t>(info.st_size);
     }
 
-    // Reads count bytes with plain calls; false on an error or an early end.
-    bool ReadFully(void *into, std::size_t count) const
-    {
-        auto *bytes = static_cast<char *>(into);
-        std::size_t done = 0;
-        while (done < count) {
-            const ssize_t got = ::read(fd, bytes + done, count - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
+    // Reads count bytes; false on an error or an early end.
+    bool ReadFully(void *into, std::size_t count) const { return ReadExactly(fd, into, count); }
 
 private:
     int fd;

@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Reads exactly size bytes; a short read is an error here, not an end, since the size came from fstat.
-bool ReadExactly(int fd, std::string &bytes)
+bool ReadExactly(int fd, void *into, std::size_t count)
 {
+    auto *bytes = static_cast<char *>(into);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t got = ::read(fd, bytes + done, count - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -23,8 +21,6 @@ bool ReadExactly(int fd, std::string &bytes)
     }
     return true;
 }
-
-} // namespace
 
 WholeFileRead ReadWholeFileUpTo(const std::string &path, std::int64_t maxBytes)
 {
@@ -45,7 +41,8 @@ WholeFileRead ReadWholeFileUpTo(const std::string &path, std::int64_t maxBytes)
         return read;
     }
     read.bytes.resize(static_cast<std::size_t>(info.st_size));
-    const bool complete = ReadExactly(fd, read.bytes);
+    // A short read is an error here, not an end, since the size came from fstat.
+    const bool complete = ReadExactly(fd, read.bytes.data(), read.bytes.size());
     ::close(fd);
     if (!complete) {
         read.bytes.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,3 +19,7 @@ struct WholeFileRead
 };
 
 WholeFileRead ReadWholeFileUpTo(const std::string &path, std::int64_t maxBytes);
+
+// Reads exactly count bytes from an open file, going on after an interrupted call; false on an error or an early
+// end of the file.
+bool ReadExactly(int fd, void *into, std::size_t count);
