@@ -184,8 +184,8 @@ struct SignedInFolder : AccountFolder
 {
     explicit SignedInFolder(int records)
     {
-        state.signedInAccount = "alice";
-        state.passwordPrefix = "secret1";
+        state.signedIn.account = "alice";
+        state.signedIn.passwordPrefix = "secret1";
         FillSignedInRecords(state, records);
         Settings::SetRememberAccount(state, true);
         Settings::SetRememberedAccount(state, "alice");

@@ -45,8 +45,8 @@ struct PreparedFolder
         state.services = &services;
         FirstRunSetup(state);
         RegisterAccount(state, "alice", "secret1");
-        state.signedInAccount = "alice";
-        state.passwordPrefix = "secret1";
+        state.signedIn.account = "alice";
+        state.signedIn.passwordPrefix = "secret1";
         FillSignedInRecords(state, records);
     }
 
@@ -214,7 +214,7 @@ void BM_LoadRecordRows(benchmark::State &bench)
         ResetPeakResident();
         const Resident before = ResidentNow();
         bench.ResumeTiming();
-        RecordsLoad load = LoadRecordRows(folder.state);
+        RecordsLoad load = LoadRecordRows(folder.state, folder.state.signedIn);
         bench.PauseTiming();
         const Resident after = ResidentNow();
         peakMB = std::max(peakMB, after.peakMB - before.nowMB);
@@ -238,10 +238,10 @@ void BM_SaveRecords(benchmark::State &bench)
     auto *rowsModel = new RecordsModel;
     KitTable table(nullptr, QStringLiteral("table"), QRect(0, 0, 800, 400), rowsModel);
     SetUpRecordsTable(table);
-    AppendRowsToTable(table, *rowsModel, LoadRecordRows(folder.state).rows);
+    AppendRowsToTable(table, *rowsModel, LoadRecordRows(folder.state, folder.state.signedIn).rows);
     for (auto _ : bench) {
         std::vector<RecordRow> rows = rowsModel->Rows();
-        const RecordsSave save = SaveRecordRows(folder.state, rows);
+        const RecordsSave save = SaveRecordRows(folder.state, folder.state.signedIn, rows);
         WipeRows(rows);
         if (save.status != RecordsSave::Status::Saved) {
             bench.SkipWithError("save failed");

@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "core/AppState.h"
 #include "core/Paths.h"
 #include "platform/recorddb/RecordDb.h"
 #include "text/Encoding.h"
@@ -46,8 +47,8 @@ int RunBenchmarks(int argc, char **argv)
 
 bool FillSignedInRecords(const AppState &state, int count)
 {
-    const std::string path = RecordsDatabasePath(state);
-    if (!RecordDb::Open(path, RecordsKey(state))) {
+    const std::string path = RecordsDatabasePath(state, state.signedIn);
+    if (!RecordDb::Open(path, RecordsKey(state.signedIn))) {
         return false;
     }
     for (int i = 0; i < count; ++i) {

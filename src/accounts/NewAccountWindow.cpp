@@ -140,8 +140,7 @@ void NewAccountWindow::RegisterAccount()
         }
     }
     // As after a sign-in, only the first four bytes of the password are kept.
-    state.signedInAccount = account;
-    state.passwordPrefix = TextLeft(password, 4);
+    state.signedIn = SignedInUser{account, TextLeft(password, 4)};
     KitMessageBox::Show(this, Gbk("提示 :"), Gbk("注册成功"), {Gbk("确认")}, 0, 1000);
     if (!self) {
         return;

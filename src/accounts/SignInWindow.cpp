@@ -184,8 +184,7 @@ void SignInWindow::SignIn()
     if (!guard.Entered()) {
         return;
     }
-    state.signedInAccount = accountBox->Text();
-    state.passwordPrefix = TextLeft(passwordBox->Text(), 4);
+    state.signedIn = SignedInUser{accountBox->Text(), TextLeft(passwordBox->Text(), 4)};
     VerifySignIn();
 }
 
@@ -226,7 +225,7 @@ bool SignInWindow::RememberChoices()
     const bool rememberAccount = rememberAccountBox->IsChecked();
     written = Settings::SetRememberAccount(state, rememberAccount) && written;
     if (rememberAccount) {
-        written = Settings::SetRememberedAccount(state, state.signedInAccount) && written;
+        written = Settings::SetRememberedAccount(state, state.signedIn.account) && written;
     }
     const bool rememberPassword = rememberPasswordBox->IsChecked();
     written = Settings::SetRememberPassword(state, rememberPassword) && written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RecordsSearch.h"
+#include "core/SignedInUser.h"
 
 #include <QDateTime>
 #include <functional>
@@ -37,13 +38,12 @@ struct AppState
     std::string noticePageUrl;
     std::string counterPageUrl;
 
-    // The signed-in user: written by the sign-in, a registration and a change of password, read by every routine
-    // of the records file (Paths.h: RecordsKey, RecordsDatabasePath). It lives here, not in a window, because three
-    // windows share it: the sign-in window makes it, the main window reads and writes the records with it, and the
-    // settings window's change of password replaces the key material while the main window stays open.
-    // passwordPrefix holds the first four bytes of the password; only its first three are ever used.
-    std::string signedInAccount;
-    std::string passwordPrefix;
+    // The signed-in user, which every routine of the records file takes as a value. It lives here, not in a window,
+    // because three windows share it: the sign-in and new-account windows make it, the main window reads and writes
+    // the records for it, and the settings window's change of password replaces its key material while the main
+    // window stays open.
+    SignedInUser signedIn;
+    // The key of the accounts database, DL.edb.
     std::string accountsKey;
 
     // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them

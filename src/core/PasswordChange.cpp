@@ -21,7 +21,7 @@ constexpr int minimumPasswordLength = 6;
 PasswordChangeStatus RefusalOf(const AppState &state, const std::string &oldPassword, const std::string &newPassword,
                                const std::string &confirmation)
 {
-    if (!VerifyAccount(state, state.signedInAccount, oldPassword)) {
+    if (!VerifyAccount(state, state.signedIn.account, oldPassword)) {
         return PasswordChangeStatus::WrongOldPassword;
     }
     if (newPassword.empty()) {
@@ -98,7 +98,7 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
     const int count = RecordDb::RecordCount();
     for (int record = 1; record <= count; ++record) {
         RecordDb::GoTo(record);
-        if (RecordDb::ReadField(1) == state.signedInAccount) {
+        if (RecordDb::ReadField(1) == state.signedIn.account) {
             if (!RecordDb::WriteField(2, hash)) {
                 break;
             }
@@ -113,7 +113,7 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
 PasswordChangeStatus PrepareRekeyedRecords(const AppState &state, const std::string &oldPassword,
                                            const std::string &newPassword)
 {
-    const std::string &account = state.signedInAccount;
+    const std::string &account = state.signedIn.account;
     const std::string path = RecordsDatabasePathOf(state, account);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Missing:
@@ -140,8 +140,8 @@ bool ForgetRememberedPassword(const AppState &state)
 
 void SetPasswordPrefix(AppState &state, const std::string &password)
 {
-    WipeText(state.passwordPrefix);
-    state.passwordPrefix = TextLeft(password, 4);
+    WipeText(state.signedIn.passwordPrefix);
+    state.signedIn.passwordPrefix = TextLeft(password, 4);
 }
 
 } // namespace
@@ -150,7 +150,7 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
                                     const std::string &confirmation)
 {
     PasswordChangeResult result;
-    const std::string &account = state.signedInAccount;
+    const std::string &account = state.signedIn.account;
     FileLock recordsLock(RecordsLockPathOf(state, account));
     result.status = RefusalOf(state, oldPassword, newPassword, confirmation);
     if (result.status != PasswordChangeStatus::Changed) {

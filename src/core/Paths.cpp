@@ -25,9 +25,9 @@ std::string AccountsLockPath(const AppState &state)
     return PathInProgramFolder(state, "DL.edb.lock");
 }
 
-std::string RecordsDatabasePath(const AppState &state)
+std::string RecordsDatabasePath(const AppState &state, const SignedInUser &user)
 {
-    return RecordsDatabasePathOf(state, state.signedInAccount);
+    return RecordsDatabasePathOf(state, user.account);
 }
 
 std::string RecordsDatabasePathOf(const AppState &state, const std::string &account)
@@ -35,9 +35,9 @@ std::string RecordsDatabasePathOf(const AppState &state, const std::string &acco
     return PathInProgramFolder(state, account + "data.edb");
 }
 
-std::string RecordsKey(const AppState &state)
+std::string RecordsKey(const SignedInUser &user)
 {
-    return RecordsKeyOf(state.signedInAccount, state.passwordPrefix);
+    return RecordsKeyOf(user.account, user.passwordPrefix);
 }
 
 std::string RecordsKeyOf(const std::string &account, const std::string &password)

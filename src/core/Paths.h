@@ -3,6 +3,7 @@
 #include <string>
 
 struct AppState;
+struct SignedInUser;
 
 // The program's files, all in its folder, and the keys that open its databases.
 
@@ -12,7 +13,7 @@ std::string SettingsPath(const AppState &state);
 std::string AccountsDatabasePath(const AppState &state);
 // The lock held while DL.edb is read, changed and written back.
 std::string AccountsLockPath(const AppState &state);
-std::string RecordsDatabasePath(const AppState &state);
+std::string RecordsDatabasePath(const AppState &state, const SignedInUser &user);
 std::string RecordsDatabasePathOf(const AppState &state, const std::string &account);
 // The lock held while one account's records file is saved, re-keyed or made at registration.
 std::string RecordsLockPathOf(const AppState &state, const std::string &account);
@@ -24,5 +25,5 @@ std::string SetAsideRecordsPathOf(const AppState &state, const std::string &acco
 
 // The records database's password: the account name, a fixed text and the first three bytes of the sign-in
 // password.
-std::string RecordsKey(const AppState &state);
+std::string RecordsKey(const SignedInUser &user);
 std::string RecordsKeyOf(const std::string &account, const std::string &password);

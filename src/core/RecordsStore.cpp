@@ -74,15 +74,15 @@ bool WriteAllRows(const std::vector<RecordRow> &rows)
     return ok;
 }
 
-RecordsSave::Status SaveUnderLock(const AppState &state, const std::vector<RecordRow> &rows)
+RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &user, const std::vector<RecordRow> &rows)
 {
     using Status = RecordsSave::Status;
-    const FileProbe pending = ProbeFile(PendingRecordsPathOf(state, state.signedInAccount));
+    const FileProbe pending = ProbeFile(PendingRecordsPathOf(state, user.account));
     if (pending.status != FileProbe::Status::Missing) {
         return pending.status == FileProbe::Status::Unreadable ? Status::FileError : Status::ChangePending;
     }
-    const std::string path = RecordsDatabasePath(state);
-    const std::string key = RecordsKey(state);
+    const std::string path = RecordsDatabasePath(state, user);
+    const std::string key = RecordsKey(user);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Unreadable:
         return Status::FileError;
@@ -131,10 +131,10 @@ bool CreateRecordsDatabase(const std::string &path, const std::string &key)
     return RecordDb::Create(path, fieldList, key);
 }
 
-RecordsLoad LoadRecordRows(const AppState &state)
+RecordsLoad LoadRecordRows(const AppState &state, const SignedInUser &user)
 {
     RecordsLoad load;
-    const std::string path = RecordsDatabasePath(state);
+    const std::string path = RecordsDatabasePath(state, user);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Missing:
         return load;
@@ -146,11 +146,11 @@ RecordsLoad LoadRecordRows(const AppState &state)
         break;
     }
     load.status =
-        ReadAllRows(path, RecordsKey(state), load.rows) ? RecordsLoad::Status::Loaded : RecordsLoad::Status::Unreadable;
+        ReadAllRows(path, RecordsKey(user), load.rows) ? RecordsLoad::Status::Loaded : RecordsLoad::Status::Unreadable;
     return load;
 }
 
-RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &rows)
+RecordsSave SaveRecordRows(const AppState &state, const SignedInUser &user, const std::vector<RecordRow> &rows)
 {
     RecordsSave save;
     save.message = OverlongValue(rows);
@@ -158,11 +158,11 @@ RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &
         save.status = RecordsSave::Status::Overlong;
         return save;
     }
-    FileLock lock(RecordsLockPathOf(state, state.signedInAccount));
+    FileLock lock(RecordsLockPathOf(state, user.account));
     if (!lock.IsHeld()) {
         save.status = RecordsSave::Status::WriteFailed;
         return save;
     }
-    save.status = SaveUnderLock(state, rows);
+    save.status = SaveUnderLock(state, user, rows);
     return save;
 }

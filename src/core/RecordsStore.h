@@ -7,6 +7,7 @@
 #include <vector>
 
 struct AppState;
+struct SignedInUser;
 
 // The signed-in account's records database: made at registration, read whole into rows, and rewritten whole
 // from rows by a save.
@@ -38,7 +39,8 @@ struct RecordsLoad
     std::vector<RecordRow> rows;
 };
 
-RecordsLoad LoadRecordRows(const AppState &state);
+// The records of the user's file, each as a row.
+RecordsLoad LoadRecordRows(const AppState &state, const SignedInUser &user);
 
 struct RecordsSave
 {
@@ -59,4 +61,4 @@ struct RecordsSave
 // Rewrites the records database from the rows in one atomic write, under the account's records lock, so that a
 // change of password in another copy of the program never interleaves with it. A records file that is missing is
 // made again first (empty, under the records key).
-RecordsSave SaveRecordRows(const AppState &state, const std::vector<RecordRow> &rows);
+RecordsSave SaveRecordRows(const AppState &state, const SignedInUser &user, const std::vector<RecordRow> &rows);

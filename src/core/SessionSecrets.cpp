@@ -15,6 +15,6 @@ void WipeText(std::string &text)
 
 void WipeSessionSecrets(AppState &state)
 {
-    WipeText(state.passwordPrefix);
+    WipeText(state.signedIn.passwordPrefix);
     RecordDb::ForgetKeys();
 }

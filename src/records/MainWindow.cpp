@@ -244,14 +244,14 @@ void MainWindow::BuildRowMenus()
 // handlers run; then fills the table.
 void MainWindow::LoadRecordsAtStart()
 {
-    RecordsLoad load = LoadRecordRows(state);
+    RecordsLoad load = LoadRecordRows(state, state.signedIn);
     // A file that could not even be looked at may hold records too: nothing may be saved over it either.
     windowState.recordsUnreadable =
         load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError;
     QPointer<MainWindow> self(this);
     if (windowState.recordsUnreadable) {
         const std::string why = load.status == RecordsLoad::Status::FileError
-                                    ? UnreadableRecordsFileText(state)
+                                    ? UnreadableRecordsFileText(state, state.signedIn)
                                     : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）");
         KitMessageBox::Show(this, Gbk("提示 :"),
                             why + Gbk("。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动"), {Gbk("确认")});

@@ -37,8 +37,8 @@ void WipeRows(std::vector<RecordRow> &rows)
     rows.clear();
 }
 
-std::string UnreadableRecordsFileText(const AppState &state)
+std::string UnreadableRecordsFileText(const AppState &state, const SignedInUser &user)
 {
-    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state)) +
+    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state, user)) +
            Gbk("”（磁盘或文件系统出错）");
 }

@@ -92,7 +92,7 @@ TableSave TableCommands::SaveCheckedRows()
         return TableSave::cancelled;
     }
     // What the user confirmed is what is written.
-    const RecordsSave save = SaveRecordRows(state, rows);
+    const RecordsSave save = SaveRecordRows(state, state.signedIn, rows);
     WipeRows(rows);
     switch (save.status) {
     case RecordsSave::Status::Saved:
@@ -111,7 +111,7 @@ TableSave TableCommands::SaveCheckedRows()
         return TableSave::failed;
     case RecordsSave::Status::FileError:
         KitMessageBox::Show(owner, Gbk("提示 :"),
-                            UnreadableRecordsFileText(state) +
+                            UnreadableRecordsFileText(state, state.signedIn) +
                                 Gbk("，保存失败。以前保存的内容没有改变，表格内容没有丢失"),
                             {Gbk("确认")});
         return TableSave::failed;
@@ -134,13 +134,13 @@ void TableCommands::ReadRecords()
     }
     windowState.changeCount += 1;
     controls.readButton->setEnabled(false);
-    RecordsLoad load = LoadRecordRows(state);
+    RecordsLoad load = LoadRecordRows(state, state.signedIn);
     if (load.status == RecordsLoad::Status::Unreadable || load.status == RecordsLoad::Status::FileError) {
         CommandGuard guard(running, controls.window);
         KitMessageBox::Show(
             controls.window, Gbk("提示 :"),
             load.status == RecordsLoad::Status::FileError
-                ? UnreadableRecordsFileText(state) + Gbk("，没有读取任何内容")
+                ? UnreadableRecordsFileText(state, state.signedIn) + Gbk("，没有读取任何内容")
                 : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的），没有读取任何内容"),
             {Gbk("确认")});
         return;

@@ -108,7 +108,7 @@ TEST_F(ChangePasswordTest, RefusalsInTheirOrder)
         EXPECT_EQ(Box(PasswordGroupNames::newBox)->Text(), c.newPassword);
     }
     EXPECT_TRUE(ReadWholeFile(folder.File("DL.edb")) == accountsBefore);
-    EXPECT_EQ(state->passwordPrefix, "secr");
+    EXPECT_EQ(state->signedIn.passwordPrefix, "secr");
 }
 
 TEST_F(ChangePasswordTest, AChangeThenASaveThenTheNewPasswordSignsIn)
@@ -184,7 +184,7 @@ TEST_F(ChangePasswordTest, AFailedChangeIsToldAndChangesNothing)
         EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
         EXPECT_EQ(EntryUnder("newpass1"), "");
         EXPECT_TRUE(Settings::RememberPassword(*state));
-        EXPECT_EQ(state->passwordPrefix, "secr");
+        EXPECT_EQ(state->signedIn.passwordPrefix, "secr");
     }
     EXPECT_EQ(EntryUnder("secret1"), "(none)");
 }

@@ -85,8 +85,8 @@ TEST_F(Registration, StoresAHashMakesTheRecordsDatabaseAndReturnsToSignIn)
     ASSERT_NE(signIn, nullptr);
     EXPECT_TRUE(signIn->isVisible());
     EXPECT_EQ(Find<KitEditBox>(signIn, SignInWindowNames::accountBox)->Text(), "alice");
-    EXPECT_EQ(state->signedInAccount, "alice");
-    EXPECT_EQ(state->passwordPrefix, "secr");
+    EXPECT_EQ(state->signedIn.account, "alice");
+    EXPECT_EQ(state->signedIn.passwordPrefix, "secr");
 
     ASSERT_TRUE(RecordDb::Open(AccountsDatabasePath(*state), state->accountsKey));
     ASSERT_EQ(RecordDb::RecordCount(), 1);

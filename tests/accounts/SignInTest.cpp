@@ -44,8 +44,8 @@ TEST_F(SignIn, RightAccountAndPasswordLoadTheMainWindowAndDropTheSignInWindow)
     SignInAs("alice", "secret1");
     EXPECT_TRUE(Window(WindowId::Main));
     EXPECT_FALSE(Window(WindowId::SignIn));
-    EXPECT_EQ(state->signedInAccount, "alice");
-    EXPECT_EQ(state->passwordPrefix, "secr");
+    EXPECT_EQ(state->signedIn.account, "alice");
+    EXPECT_EQ(state->signedIn.passwordPrefix, "secr");
     EXPECT_FALSE(BoxShownWith("密码或账户错误"));
     // Nothing ticked: the three switches are off.
     EXPECT_EQ(Setting("是否保存", "保存账号"), Gbk("否"));
@@ -76,8 +76,8 @@ TEST_F(SignIn, WrongAttemptsAreRefusedAndLeaveTheWindowAsItWas)
         EXPECT_TRUE(Window(WindowId::SignIn));
         EXPECT_FALSE(Window(WindowId::Main));
         // The failed attempt's values stay as the signed-in state.
-        EXPECT_EQ(state->signedInAccount, c.account);
-        EXPECT_EQ(state->passwordPrefix, c.password.substr(0, 4));
+        EXPECT_EQ(state->signedIn.account, c.account);
+        EXPECT_EQ(state->signedIn.passwordPrefix, c.password.substr(0, 4));
     }
     EXPECT_EQ(SettingsBytes(), ini);
 }

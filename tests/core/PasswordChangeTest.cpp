@@ -32,11 +32,11 @@ protected:
         state.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
         ASSERT_EQ(FirstRunSetup(state).status, FirstRunResult::Status::Ready);
         ASSERT_EQ(RegisterAccount(state, "alice", "secret1").status, RegistrationResult::Status::Added);
-        state.signedInAccount = "alice";
-        state.passwordPrefix = "secr";
+        state.signedIn.account = "alice";
+        state.signedIn.passwordPrefix = "secr";
         RecordRow entry;
         entry.texts = {"bank", "alice01", "pin", "", "", "", "", ""};
-        ASSERT_EQ(SaveRecordRows(state, {entry}).status, RecordsSave::Status::Saved);
+        ASSERT_EQ(SaveRecordRows(state, state.signedIn, {entry}).status, RecordsSave::Status::Saved);
         ASSERT_TRUE(Settings::SetRememberPassword(state, true));
         ASSERT_TRUE(Settings::SetRememberedPasswordCode(state, "code"));
     }
@@ -46,7 +46,7 @@ protected:
         RecordDb::SetKdfLimitsForTesting(3, 64U << 20);
     }
 
-    std::string RecordsPath() const { return RecordsDatabasePath(state); }
+    std::string RecordsPath() const { return RecordsDatabasePath(state, state.signedIn); }
     std::string AccountsBytes() const { return ReadWholeFile(AccountsDatabasePath(state)); }
 
     // The first entry's account, read with the key that password makes; "" when the file does not open with it.
@@ -68,7 +68,7 @@ protected:
         EXPECT_TRUE(AccountsBytes() == accountsBefore);
         EXPECT_TRUE(ReadWholeFile(RecordsPath()) == recordsBefore);
         EXPECT_TRUE(VerifyAccount(state, "alice", "secret1"));
-        EXPECT_EQ(state.passwordPrefix, "secr");
+        EXPECT_EQ(state.signedIn.passwordPrefix, "secr");
         EXPECT_TRUE(Settings::RememberPassword(state));
         EXPECT_EQ(Settings::RememberedPasswordCode(state), "code");
     }
@@ -127,11 +127,11 @@ TEST_F(PasswordChangeTest, AChangeReprotectsEverything)
     EXPECT_FALSE(VerifyAccount(state, "alice", "secret1"));
     EXPECT_EQ(EntryUnder(newPassword), "alice01");
     EXPECT_EQ(EntryUnder("secret1"), "");
-    EXPECT_EQ(state.passwordPrefix, "nnnn");
+    EXPECT_EQ(state.signedIn.passwordPrefix, "nnnn");
     EXPECT_FALSE(Settings::RememberPassword(state));
     EXPECT_EQ(Settings::RememberedPasswordCode(state), "");
     // The loads and saves of this sign-in use the new key.
-    const RecordsLoad load = LoadRecordRows(state);
+    const RecordsLoad load = LoadRecordRows(state, state.signedIn);
     ASSERT_EQ(load.status, RecordsLoad::Status::Loaded);
     EXPECT_EQ(load.rows.size(), 1u);
 }
@@ -145,7 +145,7 @@ TEST_F(PasswordChangeTest, TwoChangesInARow)
     EXPECT_FALSE(VerifyAccount(state, "alice", "second2"));
     EXPECT_EQ(EntryUnder("third33"), "alice01");
     EXPECT_EQ(EntryUnder("second2"), "");
-    EXPECT_EQ(state.passwordPrefix, "thir");
+    EXPECT_EQ(state.signedIn.passwordPrefix, "thir");
 }
 
 TEST_F(PasswordChangeTest, SameFirstThreeBytesKeepTheRecordsKey)
@@ -264,7 +264,7 @@ TEST_F(PasswordChangeTest, AnAccountsDatabaseThatCannotBeWrittenPutsTheRecordsBa
         EXPECT_EQ(EntryUnder("secret1"), recordsEntry);
         EXPECT_EQ(EntryUnder("newpass1"), "");
         EXPECT_TRUE(VerifyAccount(state, "alice", "secret1"));
-        EXPECT_EQ(state.passwordPrefix, "secr");
+        EXPECT_EQ(state.signedIn.passwordPrefix, "secr");
         EXPECT_TRUE(Settings::RememberPassword(state));
     }
 }
@@ -293,7 +293,7 @@ TEST_F(PasswordChangeTest, TheNextSignInFinishesOrUndoesAnInterruptedChange)
     ASSERT_TRUE(RecordDb::Open(RecordsPath(), RecordsKeyOf("alice", "secret1")));
     ASSERT_TRUE(RecordDb::SetPassword(RecordsKeyOf("alice", "newpass1")));
     ASSERT_TRUE(RecordDb::CloseInto(RecordsPath(), pending));
-    EXPECT_EQ(SaveRecordRows(state, {}).status, RecordsSave::Status::ChangePending);
+    EXPECT_EQ(SaveRecordRows(state, state.signedIn, {}).status, RecordsSave::Status::ChangePending);
     EXPECT_EQ(CheckSignIn(state, "alice", "newpass1"), AccountCheck::refused);
     EXPECT_TRUE(pendingExists()) << "a refused password decided the change";
     EXPECT_EQ(CheckSignIn(state, "alice", "secret1"), AccountCheck::matched);

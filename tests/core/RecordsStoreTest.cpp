@@ -20,8 +20,8 @@ protected:
     {
         RecordDb::SetKdfLimitsForTesting(1, 8192);
         state.programFolder = folder.Path();
-        state.signedInAccount = "alice";
-        state.passwordPrefix = "secr";
+        state.signedIn.account = "alice";
+        state.signedIn.passwordPrefix = "secr";
     }
     void TearDown() override
     {
@@ -29,8 +29,8 @@ protected:
         RecordDb::SetKdfLimitsForTesting(3, 64U << 20);
     }
 
-    std::string Path() const { return RecordsDatabasePath(state); }
-    void CreateFile() { ASSERT_TRUE(CreateRecordsDatabase(Path(), RecordsKey(state))); }
+    std::string Path() const { return RecordsDatabasePath(state, state.signedIn); }
+    void CreateFile() { ASSERT_TRUE(CreateRecordsDatabase(Path(), RecordsKey(state.signedIn))); }
 
     static RecordRow Row(const std::string &seed)
     {
@@ -57,8 +57,8 @@ TEST_F(RecordsStore, FileIsNamedAfterTheAccountInTheProgramFolder)
         {"a b.c", "a b.cdata.edb"},
     };
     for (const Case &c : cases) {
-        state.signedInAccount = c.account;
-        EXPECT_EQ(RecordsDatabasePath(state), folder.Path() + "/" + c.fileName);
+        state.signedIn.account = c.account;
+        EXPECT_EQ(RecordsDatabasePath(state, state.signedIn), folder.Path() + "/" + c.fileName);
         EXPECT_EQ(RecordsDatabasePathOf(state, c.account), folder.Path() + "/" + c.fileName);
     }
 }
@@ -66,7 +66,7 @@ TEST_F(RecordsStore, FileIsNamedAfterTheAccountInTheProgramFolder)
 TEST_F(RecordsStore, NewFileHasTheEightFieldsWithTheirWidths)
 {
     CreateFile();
-    ASSERT_TRUE(RecordDb::Open(Path(), RecordsKey(state)));
+    ASSERT_TRUE(RecordDb::Open(Path(), RecordsKey(state.signedIn)));
     const std::vector<FieldInf> fields = RecordDb::Fields();
     EXPECT_EQ(RecordDb::RecordCount(), 0);
     RecordDb::Discard(Path());
@@ -93,7 +93,7 @@ TEST_F(RecordsStore, KeyUsesTheFirstThreeBytesOfThePassword)
     const std::string fixed = BuildConfig::recordsKeyText;
     EXPECT_EQ(RecordsKeyOf("alice", "secret1"), "alice" + fixed + "sec");
     EXPECT_EQ(RecordsKeyOf("alice", "se"), "alice" + fixed + "se");
-    EXPECT_EQ(RecordsKey(state), "alice" + fixed + "sec");
+    EXPECT_EQ(RecordsKey(state.signedIn), "alice" + fixed + "sec");
 
     CreateFile();
     struct Case
@@ -120,19 +120,19 @@ TEST_F(RecordsStore, CreateWritesOneFileAlreadyUnderItsKey)
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"alicedata.edb"});
     EXPECT_FALSE(RecordDb::Open(Path(), ""));
     EXPECT_EQ(RecordDb::CurrentName(), "");
-    const RecordsLoad load = LoadRecordRows(state);
+    const RecordsLoad load = LoadRecordRows(state, state.signedIn);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
     EXPECT_TRUE(load.rows.empty());
 }
 
 TEST_F(RecordsStore, LoadTellsMissingLoadedAndUnreadableFilesApart)
 {
-    EXPECT_EQ(LoadRecordRows(state).status, RecordsLoad::Status::Missing);
+    EXPECT_EQ(LoadRecordRows(state, state.signedIn).status, RecordsLoad::Status::Missing);
     EXPECT_TRUE(FolderEntries(folder.Path()).empty()) << "a load makes no file";
 
     CreateFile();
     const std::vector<RecordRow> rows = {Row("a"), Row(Gbk("中"))};
-    ASSERT_EQ(SaveRecordRows(state, rows).status, RecordsSave::Status::Saved);
+    ASSERT_EQ(SaveRecordRows(state, state.signedIn, rows).status, RecordsSave::Status::Saved);
     const std::string good = ReadWholeFile(Path());
 
     struct Case
@@ -152,7 +152,7 @@ TEST_F(RecordsStore, LoadTellsMissingLoadedAndUnreadableFilesApart)
     };
     for (const Case &c : cases) {
         WriteWholeFile(Path(), c.bytes);
-        const RecordsLoad load = LoadRecordRows(state);
+        const RecordsLoad load = LoadRecordRows(state, state.signedIn);
         EXPECT_EQ(load.status, c.status) << c.what;
         EXPECT_EQ(load.rows, c.status == RecordsLoad::Status::Loaded ? rows : std::vector<RecordRow>{}) << c.what;
         EXPECT_EQ(RecordDb::CurrentName(), "") << c.what;
@@ -161,23 +161,23 @@ TEST_F(RecordsStore, LoadTellsMissingLoadedAndUnreadableFilesApart)
 
     // Another password with other first three bytes: another key.
     WriteWholeFile(Path(), good);
-    state.passwordPrefix = "sed";
-    EXPECT_EQ(LoadRecordRows(state).status, RecordsLoad::Status::Unreadable);
+    state.signedIn.passwordPrefix = "sed";
+    EXPECT_EQ(LoadRecordRows(state, state.signedIn).status, RecordsLoad::Status::Unreadable);
 }
 
 // A records file that the engine holds open (a save under way) is not read; it stays open as it was.
 TEST_F(RecordsStore, LoadRefusesAFileTheEngineHasOpen)
 {
     CreateFile();
-    ASSERT_EQ(SaveRecordRows(state, {Row("a")}).status, RecordsSave::Status::Saved);
-    ASSERT_TRUE(RecordDb::Open(Path(), RecordsKey(state)));
-    const RecordsLoad load = LoadRecordRows(state);
+    ASSERT_EQ(SaveRecordRows(state, state.signedIn, {Row("a")}).status, RecordsSave::Status::Saved);
+    ASSERT_TRUE(RecordDb::Open(Path(), RecordsKey(state.signedIn)));
+    const RecordsLoad load = LoadRecordRows(state, state.signedIn);
     EXPECT_EQ(load.status, RecordsLoad::Status::Unreadable);
     EXPECT_TRUE(load.rows.empty());
     EXPECT_EQ(RecordDb::CurrentName(), Path());
     EXPECT_EQ(RecordDb::ReadField(1), "a0");
     RecordDb::Discard(Path());
-    EXPECT_EQ(LoadRecordRows(state).rows, std::vector<RecordRow>{Row("a")});
+    EXPECT_EQ(LoadRecordRows(state, state.signedIn).rows, std::vector<RecordRow>{Row("a")});
 }
 
 TEST_F(RecordsStore, SaveRoundTripsGbkValuesAtFullWidth)
@@ -197,8 +197,8 @@ TEST_F(RecordsStore, SaveRoundTripsGbkValuesAtFullWidth)
     mixed.texts[addressText] = "https://example.invalid/" + Gbk("路径");
     const std::vector<std::vector<RecordRow>> tables = {{full, mixed, RecordRow{}}, {mixed}, {}};
     for (const auto &rows : tables) {
-        ASSERT_EQ(SaveRecordRows(state, rows).status, RecordsSave::Status::Saved);
-        const RecordsLoad load = LoadRecordRows(state);
+        ASSERT_EQ(SaveRecordRows(state, state.signedIn, rows).status, RecordsSave::Status::Saved);
+        const RecordsLoad load = LoadRecordRows(state, state.signedIn);
         EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
         EXPECT_EQ(load.rows, rows) << rows.size();
     }
@@ -209,14 +209,14 @@ TEST_F(RecordsStore, SaveRoundTripsGbkValuesAtFullWidth)
 TEST_F(RecordsStore, OverlongValueIsRefusedNamingRowAndColumnAndNothingIsWritten)
 {
     CreateFile();
-    ASSERT_EQ(SaveRecordRows(state, {Row("kept")}).status, RecordsSave::Status::Saved);
+    ASSERT_EQ(SaveRecordRows(state, state.signedIn, {Row("kept")}).status, RecordsSave::Status::Saved);
     const std::string before = ReadWholeFile(Path());
     for (std::size_t field = 0; field < RecordRow::textCount; ++field) {
         const RecordField &f = RecordFields()[field];
         std::vector<RecordRow> rows = {Row("a"), Row("b"), Row("c")};
         // One byte over, ending on half of a double-byte character.
         rows[1].texts[field] = std::string(static_cast<std::size_t>(f.width) - 1, 'x') + Gbk("长");
-        const RecordsSave save = SaveRecordRows(state, rows);
+        const RecordsSave save = SaveRecordRows(state, state.signedIn, rows);
         EXPECT_EQ(save.status, RecordsSave::Status::Overlong) << f.name;
         const std::string head = Gbk("第") + "2" + Gbk("行的“") + ConvertUtf8ToGbk(f.title) + Gbk("”");
         EXPECT_EQ(save.message.substr(0, head.size()), head) << f.name;
@@ -230,9 +230,9 @@ TEST_F(RecordsStore, MissingFileIsMadeAgainBySave)
     CreateFile();
     ASSERT_TRUE(QFile::remove(QString::fromStdString(Path())));
     const std::vector<RecordRow> rows = {Row("again")};
-    EXPECT_EQ(SaveRecordRows(state, rows).status, RecordsSave::Status::Saved);
+    EXPECT_EQ(SaveRecordRows(state, state.signedIn, rows).status, RecordsSave::Status::Saved);
     EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"alicedata.edb", "alicedata.edb.lock"}));
-    const RecordsLoad load = LoadRecordRows(state);
+    const RecordsLoad load = LoadRecordRows(state, state.signedIn);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
     EXPECT_EQ(load.rows, rows);
     EXPECT_FALSE(RecordDb::Open(Path(), ""));
@@ -258,7 +258,8 @@ TEST_F(RecordsStore, FileThatDoesNotOpenIsLeftByteForByteBySave)
 
     for (const Case &c : cases) {
         WriteWholeFile(Path(), c.bytes);
-        EXPECT_EQ(SaveRecordRows(state, {Row("mine")}).status, RecordsSave::Status::Unreadable) << c.what;
+        EXPECT_EQ(SaveRecordRows(state, state.signedIn, {Row("mine")}).status, RecordsSave::Status::Unreadable)
+            << c.what;
         EXPECT_EQ(ReadWholeFile(Path()), c.bytes) << c.what;
         EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"alicedata.edb", "alicedata.edb.lock"}))
             << c.what;

@@ -102,8 +102,8 @@ public:
         if (!BuildAccountsKey(state) || CheckSignIn(state, account, password) != AccountCheck::matched) {
             return false;
         }
-        state.signedInAccount = account;
-        state.passwordPrefix = TextLeft(password, 4);
+        state.signedIn.account = account;
+        state.signedIn.passwordPrefix = TextLeft(password, 4);
         return true;
     }
 
@@ -153,7 +153,8 @@ std::string RunSave(Program &program)
     if (!program.SignIn("alice", alicePassword)) {
         return Told(false, "sign-in");
     }
-    return Told(SaveRecordRows(program.state, LaterRows()).status == RecordsSave::Status::Saved);
+    return Told(SaveRecordRows(program.state, program.state.signedIn, LaterRows()).status ==
+                RecordsSave::Status::Saved);
 }
 
 std::string RunChange(Program &program)
@@ -199,7 +200,7 @@ bool Prepare(const std::string &step, const std::string &root)
     }
     return program.Start().status == FirstRunResult::Status::Ready &&
            RunRegistration(program, "alice", alicePassword) == "success" && program.SignIn("alice", alicePassword) &&
-           SaveRecordRows(program.state, EarlierRows()).status == RecordsSave::Status::Saved &&
+           SaveRecordRows(program.state, program.state.signedIn, EarlierRows()).status == RecordsSave::Status::Saved &&
            WriteFileAtomically(ExportPath(program.folders), earlierExport);
 }
 
@@ -238,7 +239,7 @@ private:
     {
         RecordsLoad load;
         load.status = RecordsLoad::Status::Unreadable;
-        return program.SignIn(account, password) ? LoadRecordRows(program.state) : load;
+        return program.SignIn(account, password) ? LoadRecordRows(program.state, program.state.signedIn) : load;
     }
 
     void CheckDefaults();
@@ -293,8 +294,10 @@ void Checker::CheckRegistration(std::size_t outcome, const std::string &account,
     }
     const RecordsLoad load = SignInAndLoad(account, usable);
     Expect(load.status == RecordsLoad::Status::Loaded && load.rows.empty(), account + "'s empty records file");
-    Expect(SaveRecordRows(program.state, LaterRows()).status == RecordsSave::Status::Saved, account + " saves");
-    Expect(LoadRecordRows(program.state).rows == LaterRows(), account + "'s saved rows read back");
+    Expect(SaveRecordRows(program.state, program.state.signedIn, LaterRows()).status == RecordsSave::Status::Saved,
+           account + " saves");
+    Expect(LoadRecordRows(program.state, program.state.signedIn).rows == LaterRows(),
+           account + "'s saved rows read back");
 }
 
 void Checker::CheckAliceRows(const std::vector<std::vector<RecordRow>> &allowed, const std::string &password)

@@ -186,7 +186,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
     ASSERT_TRUE(Window(WindowId::SignIn));
     EXPECT_TRUE(Window(WindowId::SignIn)->isVisible());
     EXPECT_FALSE(Settings::AutoSignIn(*state));
-    EXPECT_TRUE(state->passwordPrefix.empty());
+    EXPECT_TRUE(state->signedIn.passwordPrefix.empty());
     EXPECT_EQ(quitCalls, 0);
 
     SignInAs("alice", "secret1");

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         SignedInFixture::SetUp();
-        ASSERT_EQ(SaveRecordRows(*state, {Seeded("one"), Seeded("two")}).status, RecordsSave::Status::Saved);
+        ASSERT_EQ(SaveRecordRows(*state, state->signedIn, {Seeded("one"), Seeded("two")}).status,
+                  RecordsSave::Status::Saved);
     }
 
     static RecordRow Seeded(const std::string &seed)
@@ -74,7 +75,7 @@ TEST_F(RecordsFileFailure, SaveOnAFullDiskIsToldAndTheFileIsKept)
     EXPECT_EQ(Main()->SaveTable(), TableSave::saved);
     EXPECT_TRUE(BoxShownWith("保存成功"));
     EXPECT_EQ(WindowState().changeCount, 0);
-    EXPECT_EQ(LoadRecordRows(*state).rows.size(), 3u);
+    EXPECT_EQ(LoadRecordRows(*state, state->signedIn).rows.size(), 3u);
 }
 
 // The records file does not open at sign-in: the user is told, the table stays empty, and no save may write over
@@ -171,7 +172,7 @@ TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
     KitTestSeam::SetNextAnswer(1); // "确认保存"
     EXPECT_EQ(Main()->SaveTable(), TableSave::saved);
     EXPECT_TRUE(BoxShownWith("保存成功"));
-    const RecordsLoad load = LoadRecordRows(*state);
+    const RecordsLoad load = LoadRecordRows(*state, state->signedIn);
     EXPECT_EQ(load.status, RecordsLoad::Status::Loaded);
     ASSERT_EQ(load.rows.size(), 3u);
     EXPECT_EQ(load.rows[0], Seeded("one"));
@@ -183,11 +184,11 @@ TEST_F(RecordsFileFailure, SignOutWipesTheSessionSecrets)
 {
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
-    ASSERT_EQ(state->passwordPrefix, "secr");
+    ASSERT_EQ(state->signedIn.passwordPrefix, "secr");
     QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
     Settle();
     ASSERT_FALSE(Main());
-    EXPECT_TRUE(state->passwordPrefix.empty());
+    EXPECT_TRUE(state->signedIn.passwordPrefix.empty());
     EXPECT_TRUE(Window(WindowId::SignIn));
 }
 

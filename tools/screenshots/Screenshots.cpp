@@ -49,7 +49,7 @@ void AddEntries(AppState &state)
         }
         rows.push_back(std::move(row));
     }
-    SaveRecordRows(state, rows);
+    SaveRecordRows(state, state.signedIn, rows);
 }
 
 } // namespace
@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     Program program(state, [] {});
     program.Start();
     RegisterAccount(state, Gbk("张三"), "secret1");
-    state.signedInAccount = Gbk("张三");
-    state.passwordPrefix = "secret1";
+    state.signedIn.account = Gbk("张三");
+    state.signedIn.passwordPrefix = "secret1";
     AddEntries(state);
 
     auto *signIn = static_cast<SignInWindow *>(program.Window(WindowId::SignIn));
