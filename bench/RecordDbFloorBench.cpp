@@ -3,6 +3,8 @@
 // its own allocator here: the engine's, which wipes every block it frees, is never installed in this program. Like
 // the engine, the floor keeps its buffers from one pass to the next, so that neither measures the kernel's first
 // touch of fresh pages. BM_FloorOpenAndReadAll bounds bench_RecordDb's BM_OpenAndReadAll, BM_FloorSave its BM_Close.
+// As there, every file is made with the cheap test key setting (Argon2id at opslimit 1 and 8 KiB), its key is taken
+// from the key cache before the clock starts (no derivation is timed), and the file is in the page cache.
 //
 // Run: build/bench/bench_RecordDbFloor --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -12,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <string>
@@ -25,10 +27,7 @@
 namespace {
 
 using namespace RecordBench;
-
-constexpr std::size_t headerSize = 64; // magic, version, limits, salt, nonce: the associated data
-constexpr std::size_t nonceOffset = 40;
-constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+using namespace RecordFileLayout;
 
 // The file's key, as the engine derived it (from the cache, without a derivation).
 std::shared_ptr<const SecureKey> FileKeyOf(const std::string &path)
@@ -36,33 +35,6 @@ std::shared_ptr<const SecureKey> FileKeyOf(const std::string &path)
     FileKey key;
     auto payload = RecordFile::Read(path, "", key);
     return payload ? key.key : nullptr;
-}
-
-// Reads the whole file into bytes, which keeps its memory from one pass to the next as the engine's buffers do:
-// a fresh buffer each pass would measure the kernel's first touch of its pages instead of the load.
-bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info
-    {
-    };
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return done == bytes.size();
 }
 
 // Every value of every record through one SELECT; the sum of their sizes, or -1 when SQLite fails.
@@ -92,7 +64,8 @@ std::int64_t SelectEveryValue(sqlite3 *db)
     return bytes;
 }
 
-// Read the file, decrypt it in place, hand the image to SQLite without a copy and select every value.
+// Read the file, decrypt it in place, hand the image to SQLite without a copy and select every value. Key cached, file
+// in the page cache.
 void BM_FloorOpenAndReadAll(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -106,17 +79,17 @@ void BM_FloorOpenAndReadAll(benchmark::State &state)
     std::int64_t bytes = 0;
     std::vector<unsigned char> data;
     for (auto _ : state) {
-        unsigned long long imageSize = 0;
-        if (!ReadWholeFile(file.path, data) || data.size() < headerSize + tagSize ||
-            crypto_aead_xchacha20poly1305_ietf_decrypt(data.data() + headerSize, &imageSize, nullptr,
-                                                       data.data() + headerSize, data.size() - headerSize, data.data(),
-                                                       headerSize, data.data() + nonceOffset, key->Data()) != 0) {
+        // The buffer keeps its memory from one pass to the next, as the engine's buffers do: a fresh one each pass
+        // would measure the kernel's first touch of its pages instead of the load.
+        const std::optional<std::size_t> imageSize =
+            ReadWholeFile(file.path, data) ? DecryptRecordFileInPlace(data, *key) : std::nullopt;
+        if (!imageSize) {
             state.SkipWithError("decryption failed");
             break;
         }
         sqlite3 *db = nullptr;
         sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-        const auto length = static_cast<sqlite3_int64>(imageSize);
+        const auto length = static_cast<sqlite3_int64>(*imageSize);
         // Pages read where they lie, not copied into SQLite's page cache.
         if (sqlite3_deserialize(db, "main", data.data() + headerSize, length, length, SQLITE_DESERIALIZE_READONLY) !=
                 SQLITE_OK ||
@@ -232,7 +205,7 @@ std::vector<std::string> AllValues(int count)
 }
 
 // Serialize, encrypt, write: the records are in an SQLite database already, as they are in the engine before its
-// closing write.
+// closing write. Key cached.
 void BM_FloorSave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -259,7 +232,7 @@ void BM_FloorSave(benchmark::State &state)
 
 // The same with the values inserted first into a fresh database: a save through SQLite's own inserts, beside which
 // bench_RecordDb's BM_WriteAndClose, whose closing write lays out the records' pages itself, can be weighed. Not a
-// floor: the engine's way is the quicker one.
+// floor: the engine's way is the quicker one. Key cached.
 void BM_SqliteInsertAndSave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));

@@ -3,11 +3,20 @@
 #include "core/AppState.h"
 #include "core/Paths.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/SecureKey.h"
 #include "text/Encoding.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sodium.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(RecordFileLayout::headerSize - RecordFileLayout::nonceOffset ==
+              crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+static_assert(RecordFileLayout::tagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
 
 std::vector<RecordRow> BenchRows(int count, std::initializer_list<const char *> categories)
 {
@@ -64,4 +73,42 @@ bool FillSignedInRecords(const AppState &state, int count)
         RecordDb::WriteField(8, "https://example.invalid/" + n);
     }
     return RecordDb::Close(path);
+}
+
+bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return done == bytes.size();
+}
+
+std::optional<std::size_t> DecryptRecordFileInPlace(std::vector<unsigned char> &bytes, const SecureKey &key)
+{
+    using namespace RecordFileLayout;
+    unsigned long long imageSize = 0;
+    if (bytes.size() < headerSize + tagSize ||
+        crypto_aead_xchacha20poly1305_ietf_decrypt(bytes.data() + headerSize, &imageSize, nullptr,
+                                                   bytes.data() + headerSize, bytes.size() - headerSize, bytes.data(),
+                                                   headerSize, bytes.data() + nonceOffset, key.Data()) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(imageSize);
 }
