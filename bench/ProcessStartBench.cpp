@@ -1,7 +1,10 @@
 // The start as a user meets it: the program's executable started afresh on a virtual display (its own Xvfb) in a
 // folder that already holds an account, until its sign-in window is mapped on the screen; beside it the floor, a
 // bare Qt program of the same build (this one, started with --floor-window) that maps a window of the same size
-// with the same kinds of controls, Chinese texts and font. The key settings are the program's own.
+// with the same kinds of controls, Chinese texts and font. The folders are made with the program's own key settings
+// (DL.edb and the records file under Argon2id at opslimit 3 and 64 MiB, the sign-in password hashed at libsodium's
+// interactive setting, opslimit 2 and 64 MiB) just before they are timed, so their files are in the page cache. Every
+// start derives its keys afresh, as a new process has none cached.
 //
 // BM_ProcessSignInToFilledTable starts the program in a folder where alice is signed in automatically, until the
 // records are in the table, and reports the most memory the process held (peak_MB, its resident high-water mark, of
@@ -26,6 +29,7 @@
 #include "core/Settings.h"
 #include "platform/kit/KitSkin.h"
 #include "platform/net/CurlWebClient.h"
+#include "platform/recorddb/KeyCache.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/RecordingServices.h"
 #include "text/Encoding.h"
@@ -303,6 +307,7 @@ void TimeProcess(benchmark::State &bench, const std::string &path, const char *a
     bench.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
+// Until the sign-in window is mapped: no key is derived before (DL.edb's is derived once the window has been painted).
 void BM_ProcessStartToSignInWindow(benchmark::State &bench)
 {
     AccountFolder folder;
@@ -312,6 +317,7 @@ void BM_ProcessStartToSignInWindow(benchmark::State &bench)
 }
 BENCHMARK(BM_ProcessStartToSignInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Three Argon2id runs: DL.edb's key, the sign-in password's check, the records file's key.
 void BM_ProcessSignInToFilledTable(benchmark::State &bench)
 {
     SignedInFolder folder(static_cast<int>(bench.range(0)));
@@ -321,6 +327,7 @@ void BM_ProcessSignInToFilledTable(benchmark::State &bench)
 }
 BENCHMARK(BM_ProcessSignInToFilledTable)
     ->Arg(1000)
+    ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -384,7 +391,9 @@ std::optional<Clock::duration> RunInProcess(const std::string &folder,
 // The same work as BM_ProcessSignInToFilledTable, in this process: what only a new process does on top of it (loading
 // libraries and fonts, starting Qt, connecting to the display, touching fresh memory) is left out. One untimed run
 // first, so that Qt has started. The services record instead of reaching the desktop, and no global hot key is taken;
-// the program asks for them only after the clock has stopped.
+// the program asks for them only after the clock has stopped. The same three Argon2id runs: each run forgets its keys
+// at its end, so the next derives them again; the counter file_keys is the number of file keys each run derived
+// (DL.edb's and the records file's; the password's check is not a file key), each time 2.
 void BM_InProcessSignInToFilledTable(benchmark::State &bench)
 {
     if (!Screen().Ready() || !InProcessApplication()) {
@@ -397,23 +406,33 @@ void BM_InProcessSignInToFilledTable(benchmark::State &bench)
         bench.SkipWithError("the program never got there");
         return;
     }
+    int fileKeys = 0;
     for (auto _ : bench) {
+        const int derivedBefore = KeyCache::DerivationCount();
         const auto time = RunInProcess(folder.state.programFolder, TableFilled, fillPause);
+        fileKeys = KeyCache::DerivationCount() - derivedBefore;
         if (!time) {
             bench.SkipWithError("the program never got there");
             break;
         }
+        if (fileKeys != 2) {
+            bench.SkipWithError("the run did not derive its two file keys");
+            break;
+        }
         bench.SetIterationTime(std::chrono::duration<double>(*time).count());
     }
+    bench.counters["file_keys"] = fileKeys;
     bench.SetLabel("less the 500 ms pause");
 }
 BENCHMARK(BM_InProcessSignInToFilledTable)
     ->Arg(1000)
+    ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
 
+// No key and no file of the program: a bare Qt window.
 void BM_ProcessStartFloor(benchmark::State &bench)
 {
     QTemporaryDir dir;
