@@ -9,9 +9,11 @@
 
 // The records table's sort at the sizes of a large personal list and beyond. Categories mix Chinese names, ASCII
 // names of both cases and a few that fall under no letter; each iteration sorts the other way, as the sort
-// command alternates, so every pass really moves rows.
+// command alternates, so every pass really moves rows. All in memory: no key and no file.
 namespace {
 
+// The sort of a vector of rows, SortRowsByCategory: the order worked out from the categories and every row moved to its
+// place. The table does not sort this way (BM_SortRecordsTable times what it does).
 void BM_SortRowsByCategory(benchmark::State &state)
 {
     std::vector<RecordRow> rows =
@@ -28,44 +30,10 @@ void BM_SortRowsByCategory(benchmark::State &state)
 }
 BENCHMARK(BM_SortRowsByCategory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The floor of any sort that moves every row once: the rows' bytes, as plain blocks of a row's size, copied into
-// their places in the order the sort makes, into a second table kept from pass to pass. Its growth from 10,000 to
-// 100,000 rows is what the memory of this machine alone costs once the table no longer fits in the caches.
-void BM_MoveRowBytesFloor(benchmark::State &state)
-{
-    struct Block
-    {
-        char bytes[sizeof(RecordRow)];
-    };
-    const std::vector<RecordRow> rows =
-        BenchRows(static_cast<int>(state.range(0)),
-                  {"网络游戏", "QQ", "qq邮箱", "腾讯", "张三", "爱奇艺", "百度", "淘宝", "银行卡", "Steam", "github",
-                   "微博", "优酷", "工作", "（旧）", "欧洲", "邮箱"});
-    // The orders of the sort's two directions, as the sort command alternates them.
-    const std::vector<std::size_t> orders[] = {CategorySortOrder(rows, false), CategorySortOrder(rows, true)};
-    std::vector<Block> from(rows.size(), Block{});
-    std::vector<Block> to(rows.size(), Block{});
-    constexpr std::size_t lookAhead = 8;
-    bool descending = false;
-    for (auto _ : state) {
-        const std::vector<std::size_t> &order = orders[descending ? 1 : 0];
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            if (k + lookAhead < order.size()) {
-                __builtin_prefetch(&from[order[k + lookAhead]]);
-            }
-            to[k] = from[order[k]];
-        }
-        from.swap(to);
-        descending = !descending;
-        benchmark::DoNotOptimize(from.data());
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_MoveRowBytesFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-
 // The records table's own sort, as the sort command runs it on the table's rows: the classes of the categories,
 // the checks, the order, and the new order of the rows. The entries stay where they are; only the order in which
-// the table shows them changes.
+// the table shows them changes. The whole command, with the view brought up to date, is bench_TableCommands'
+// BM_SortByCategory.
 void BM_SortRecordsTable(benchmark::State &state)
 {
     RecordsModel records;
