@@ -1,6 +1,7 @@
 // Loading records into the kit table the way the main window does: per row an append, the number and link
 // cells without repaint, the eight record texts, a scroll to the new row and a repaint; then one event-loop
-// turn, in which the view learns of the rows and paints.
+// turn, in which the view learns of the rows and paints. The texts are in memory before the clock starts: no key and
+// no file.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_KitTable
 

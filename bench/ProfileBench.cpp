@@ -1,5 +1,7 @@
 // Reading and writing one key of the settings file, at 2 KB, 20 KB and 200 KB, for an ordinary file and for two
-// crafted lines that once made the reader slow down with the square of the line's length.
+// crafted lines that once made the reader slow down with the square of the line's length. The settings file has no
+// key; it lives in /dev/shm where there is one (see BenchFolderTemplate), otherwise in the temporary folder, where it
+// stays in the page cache.
 #include "platform/profile/Profile.h"
 
 #include <QDir>

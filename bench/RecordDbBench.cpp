@@ -1,5 +1,12 @@
-// The record engine: load, save and key derivation at 1,000, 10,000 and 100,000 records. Its floor, the same steps
-// on the bare libraries, is bench_RecordDbFloor; compare the two runs.
+// The record engine's own steps at 1,000, 10,000 and 100,000 records: an open with a read of every field, the closing
+// write, the writes and close of a save, and the key derivation. Their floors, the same steps on the bare libraries,
+// are in bench_RecordDbFloor; compare the two runs. The program's own load and save, with what they do around the
+// engine, are bench_SignIn's BM_LoadRecordRows and BM_SaveRecordRows.
+//
+// Except BM_KeyDerivation, every benchmark here runs on a file made with the cheap test key setting (Argon2id at
+// opslimit 1 and 8 KiB) whose key is in the key cache before the clock starts, so that no derivation is timed; the
+// file was written just before, so it is in the page cache, and the engine keeps its buffers from one pass to the
+// next, as in a session.
 //
 // Run: build/bench/bench_RecordDb --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -15,7 +22,11 @@ namespace {
 
 using namespace RecordBench;
 
-// What a save does: open, empty the file, write every field of every record by name, close.
+// The second half of the engine's part of a save: every field of every record written by name into the open,
+// emptied database, and the close that writes the file. The open and the emptying (marking every record deleted and
+// purging them) run before, with the clock stopped; the lock and checks of the program's save are not here at all
+// (bench_SignIn's BM_SaveRecordRows times the whole save). Weighed against bench_RecordDbFloor's
+// BM_SqliteInsertAndSave.
 void BM_WriteAndClose(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -37,7 +48,7 @@ void BM_WriteAndClose(benchmark::State &state)
 }
 
 // The closing write of a save alone: the records are in the engine already; it builds the image, encrypts it and
-// replaces the file.
+// replaces the file. Its floor is bench_RecordDbFloor's BM_FloorSave.
 void BM_Close(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -60,7 +71,9 @@ void BM_Close(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// What a load does: open, then every field of every record by number, moving on record by record.
+// The engine's open, then every field of every record read by number, moving on record by record, as a caller that
+// opens a file reads it (the program's load of the records reads through RecordDb::ReadRecords instead, timed by
+// bench_SignIn's BM_LoadRecordRows). Its floor is bench_RecordDbFloor's BM_FloorOpenAndReadAll.
 void BM_OpenAndReadAll(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -90,8 +103,8 @@ void BM_OpenAndReadAll(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// One Argon2id derivation at the limits new files get (opslimit 3, memlimit 64 MiB); a fresh salt each time so that
-// the cache never answers.
+// One Argon2id derivation at the program's own setting, the one its files get (opslimit 3, memlimit 64 MiB); a fresh
+// salt each time, so that the key cache never answers.
 void BM_KeyDerivation(benchmark::State &state)
 {
     KdfParams params;

@@ -1,6 +1,7 @@
 // The search strip over a large table, as the user runs it: the real main window's table filled with N entries,
 // the strip's search (row texts built from the table's cells, matched, the first match selected) and its next and
-// previous steps (selection moved, row scrolled into view, the view brought up to date).
+// previous steps (selection moved, row scrolled into view, the view brought up to date). The table is filled in memory
+// before the clock starts: no key and no file.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_RecordsSearch
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Export of the whole table to the text file's bytes and import of those bytes back into rows, with values of the
-// lengths real entries have and a few empty ones.
+// lengths real entries have and a few empty ones. In memory: no key, and no file is written or read
+// (bench_TableCommands times the commands with their files).
 namespace {
 
 // Longer notes than most, and some empty values.

@@ -1,7 +1,8 @@
 // The main window's table commands at the sizes of a large personal list and beyond, run through the window's own
 // routines on a real kit table (each measured with the event-loop turn in which the view catches up): hiding and
 // showing the passwords, deleting selected rows with the renumbering, a new row, a cell edit, the category sort,
-// and text export and import through the file dialogs' test seam.
+// and text export and import through the file dialogs' test seam. No key is involved: the table is filled in memory,
+// and the export and import write and read a text file in a temporary folder, which stays in the page cache.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_TableCommands
 
