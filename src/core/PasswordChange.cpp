@@ -51,19 +51,25 @@ bool OpensWith(const std::string &path, const std::string &key)
     return true;
 }
 
-// Writes the records under the new key into the pending file; the records file stays as it was. False when it
-// does not open with fromKey or the copy cannot be written.
-bool WriteRekeyedCopy(const std::string &path, const std::string &pendingPath, const std::string &fromKey,
-                      const std::string &toKey)
+// Writes the records under the new key into the pending file; the records file stays as it was. RecordsNotRekeyed
+// when it does not open with fromKey or the copy cannot be written, RecordsFileError when it could not be read.
+PasswordChangeStatus WriteRekeyedCopy(const std::string &path, const std::string &pendingPath,
+                                      const std::string &fromKey, const std::string &toKey)
 {
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, fromKey)) {
-        return false;
+    if (RecordDb::IsOpen(path)) {
+        return PasswordChangeStatus::RecordsNotRekeyed;
+    }
+    if (!RecordDb::Open(path, fromKey)) {
+        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
+                   ? PasswordChangeStatus::RecordsFileError
+                   : PasswordChangeStatus::RecordsNotRekeyed;
     }
     if (!RecordDb::SetPassword(toKey)) {
         RecordDb::Discard(path);
-        return false;
+        return PasswordChangeStatus::RecordsNotRekeyed;
     }
-    return RecordDb::CloseInto(path, pendingPath);
+    return RecordDb::CloseInto(path, pendingPath) ? PasswordChangeStatus::Changed
+                                                  : PasswordChangeStatus::RecordsNotRekeyed;
 }
 
 // With the records lock held and password accepted by DL.edb: a pending file under that password's key is the
@@ -119,17 +125,18 @@ PasswordChangeStatus PrepareRekeyedRecords(const AppState &state, const std::str
     case FileProbe::Status::Missing:
         return PasswordChangeStatus::Changed;
     case FileProbe::Status::Unreadable:
-        return PasswordChangeStatus::RecordsFileError;
     case FileProbe::Status::NotAFile:
+        return PasswordChangeStatus::RecordsFileError;
     case FileProbe::Status::File:
         break;
     }
     const std::string pendingPath = PendingRecordsPathOf(state, account);
-    if (!WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword))) {
+    const PasswordChangeStatus status =
+        WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword));
+    if (status != PasswordChangeStatus::Changed) {
         ::unlink(pendingPath.c_str());
-        return PasswordChangeStatus::RecordsNotRekeyed;
     }
-    return PasswordChangeStatus::Changed;
+    return status;
 }
 
 bool ForgetRememberedPassword(const AppState &state)

@@ -85,18 +85,22 @@ RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &use
     const std::string key = RecordsKey(user);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Unreadable:
+    case FileProbe::Status::NotAFile:
         return Status::FileError;
     case FileProbe::Status::Missing:
         if (!CreateRecordsDatabase(path, key)) {
             return Status::WriteFailed;
         }
         break;
-    case FileProbe::Status::NotAFile:
     case FileProbe::Status::File:
         break;
     }
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
+    if (RecordDb::IsOpen(path)) {
         return Status::Unreadable;
+    }
+    if (!RecordDb::Open(path, key)) {
+        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? Status::FileError
+                                                                                : Status::Unreadable;
     }
     if (!WriteAllRows(rows)) {
         RecordDb::Discard(path);
@@ -122,6 +126,11 @@ const std::array<RecordField, RecordRow::textCount> &RecordFields()
     return fields;
 }
 
+std::string UnreadableRecordsFileText(const std::string &path)
+{
+    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或它不是普通文件）");
+}
+
 bool CreateRecordsDatabase(const std::string &path, const std::string &key)
 {
     std::vector<FieldInf> fieldList;
@@ -139,14 +148,20 @@ RecordsLoad LoadRecordRows(const AppState &state, const SignedInUser &user)
     case FileProbe::Status::Missing:
         return load;
     case FileProbe::Status::Unreadable:
+    case FileProbe::Status::NotAFile:
         load.status = RecordsLoad::Status::FileError;
         return load;
-    case FileProbe::Status::NotAFile:
     case FileProbe::Status::File:
         break;
     }
-    load.status =
-        ReadAllRows(path, RecordsKey(user), load.rows) ? RecordsLoad::Status::Loaded : RecordsLoad::Status::Unreadable;
+    if (ReadAllRows(path, RecordsKey(user), load.rows)) {
+        load.status = RecordsLoad::Status::Loaded;
+    } else {
+        // A read error is not a wrong key: the user is sent to the disk, not to the password.
+        load.status = RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
+                          ? RecordsLoad::Status::FileError
+                          : RecordsLoad::Status::Unreadable;
+    }
     return load;
 }
 
