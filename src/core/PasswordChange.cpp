@@ -6,6 +6,7 @@
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileMoves.h"
 #include "platform/system/FileProbe.h"
@@ -44,11 +45,7 @@ PasswordChangeStatus RefusalOf(const AppState &state, const std::string &oldPass
 
 bool OpensWith(const std::string &path, const std::string &key)
 {
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
-        return false;
-    }
-    RecordDb::Discard(path);
-    return true;
+    return static_cast<bool>(RecordDbHandle::Open(path, key));
 }
 
 // Writes the records under the new key into the pending file; the records file stays as it was. RecordsNotRekeyed
@@ -56,20 +53,14 @@ bool OpensWith(const std::string &path, const std::string &key)
 PasswordChangeStatus WriteRekeyedCopy(const std::string &path, const std::string &pendingPath,
                                       const std::string &fromKey, const std::string &toKey)
 {
-    if (RecordDb::IsOpen(path)) {
-        return PasswordChangeStatus::RecordsNotRekeyed;
-    }
-    if (!RecordDb::Open(path, fromKey)) {
+    RecordDbHandle db = RecordDbHandle::Open(path, fromKey);
+    if (!db) {
         return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
                    ? PasswordChangeStatus::RecordsFileError
                    : PasswordChangeStatus::RecordsNotRekeyed;
     }
-    if (!RecordDb::SetPassword(toKey)) {
-        RecordDb::Discard(path);
-        return PasswordChangeStatus::RecordsNotRekeyed;
-    }
-    return RecordDb::CloseInto(path, pendingPath) ? PasswordChangeStatus::Changed
-                                                  : PasswordChangeStatus::RecordsNotRekeyed;
+    return RecordDb::SetPassword(toKey) && db.CloseInto(pendingPath) ? PasswordChangeStatus::Changed
+                                                                     : PasswordChangeStatus::RecordsNotRekeyed;
 }
 
 // With the records lock held and password accepted by DL.edb: a pending file under that password's key is the
@@ -98,20 +89,17 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
 {
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (!lock.IsHeld() || RecordDb::IsOpen(path) || !RecordDb::Open(path, state.accountsKey)) {
+    if (!lock.IsHeld()) {
         return false;
     }
-    const int count = RecordDb::RecordCount();
+    RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    const int count = db ? RecordDb::RecordCount() : 0;
     for (int record = 1; record <= count; ++record) {
         RecordDb::GoTo(record);
         if (RecordDb::ReadField(1) == state.signedIn.account) {
-            if (!RecordDb::WriteField(2, hash)) {
-                break;
-            }
-            return RecordDb::Close(path);
+            return RecordDb::WriteField(2, hash) && db.Close();
         }
     }
-    RecordDb::Discard(path);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/SessionSecrets.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
@@ -95,18 +96,12 @@ RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &use
     case FileProbe::Status::File:
         break;
     }
-    if (RecordDb::IsOpen(path)) {
-        return Status::Unreadable;
-    }
-    if (!RecordDb::Open(path, key)) {
+    RecordDbHandle db = RecordDbHandle::Open(path, key);
+    if (!db) {
         return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? Status::FileError
                                                                                 : Status::Unreadable;
     }
-    if (!WriteAllRows(rows)) {
-        RecordDb::Discard(path);
-        return Status::WriteFailed;
-    }
-    return RecordDb::Close(path) ? Status::Saved : Status::WriteFailed;
+    return WriteAllRows(rows) && db.Close() ? Status::Saved : Status::WriteFailed;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // action on the program's folder, then repeats the action with each of those calls failed in turn.
 #include "SignedInFixture.h"
 #include "accounts/SignInWindow.h"
+#include "core/AccountsDatabase.h"
+#include "core/PasswordChange.h"
+#include "core/RecordsStore.h"
 #include "core/Settings.h"
 #include "platform/kit/KitTestSeam.h"
 #include "platform/profile/Profile.h"
@@ -12,8 +15,10 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -197,6 +202,79 @@ TEST_F(ReadError, ASwitchThatCouldNotBeReadIsNeverWrittenBack)
         BackToSignIn();
     }
     EXPECT_GE(toldUnread, 2);
+}
+
+// The regular files of a folder, to put back after a step.
+class FolderSnapshot
+{
+public:
+    explicit FolderSnapshot(const std::string &folder) : path(folder)
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string()] = ReadWholeFile(entry.path().string());
+            }
+        }
+    }
+
+    void Restore() const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(path)) {
+            if (files.count(entry.path().string()) == 0) {
+                std::filesystem::remove_all(entry.path());
+            }
+        }
+        for (const auto &[file, bytes] : files) {
+            WriteWholeFile(file, bytes);
+        }
+    }
+
+private:
+    std::string path;
+    std::map<std::string, std::string> files;
+};
+
+// Registration, sign-in, save and change of password leave no database open on any way out: refused, or with any
+// one of their file calls failed.
+TEST_F(ReadError, NoStepLeavesADatabaseOpen)
+{
+    const SignedInUser alice{"alice", "secr"};
+    const std::vector<std::string> databases = {AccountsDatabasePath(*state), RecordsPath(),
+                                                PendingRecordsPathOf(*state, "alice"), folder.File("bobdata.edb")};
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"registration", [&] { RegisterAccount(*state, "bob", "bobpass1"); }},
+        {"registration of a name taken", [&] { RegisterAccount(*state, "alice", "bobpass1"); }},
+        {"sign-in", [&] { CheckSignIn(*state, "alice", "secret1"); }},
+        {"sign-in with a wrong password", [&] { CheckSignIn(*state, "alice", "wrong12"); }},
+        {"save", [&] { SaveRecordRows(*state, alice, {Entry("a", "mail")}); }},
+        {"change of password", [&] { ChangePassword(*state, "secret1", "newpass2", "newpass2"); }},
+        {"change with a wrong old password", [&] { ChangePassword(*state, "wrong12", "newpass2", "newpass2"); }},
+    };
+    const FolderSnapshot before(folder.Path());
+    for (const Step &step : steps) {
+        state->signedIn = alice;
+        const long calls = CountCalls(step.run);
+        for (long at = 0; at <= calls; ++at) {
+            SCOPED_TRACE(std::string(step.name) + ", call " + std::to_string(at) + " failed");
+            before.Restore();
+            state->signedIn = alice;
+            if (at == 0) {
+                step.run();
+            } else {
+                WithCallFailed(at, step.run);
+            }
+            for (const std::string &path : databases) {
+                EXPECT_FALSE(RecordDb::IsOpen(path)) << path;
+            }
+            EXPECT_EQ(RecordDb::CurrentName(), "");
+        }
+    }
+    before.Restore();
 }
 
 } // namespace
