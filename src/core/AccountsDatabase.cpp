@@ -5,12 +5,12 @@
 #include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
+#include "core/StartAtLogin.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileMoves.h"
 #include "platform/system/FileProbe.h"
-#include "platform/system/SystemServices.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 #include "text/RegexMatcher.h"
@@ -84,8 +84,7 @@ bool WriteFirstSettings(AppState &state, FirstRunResult &result)
         return false;
     }
     if (state.services) {
-        result.autostartFailed =
-            !state.services->SetAutostart("Vodiviv", ConvertUtf8ToGbk(state.executablePath), false);
+        result.autostartFailed = !SetStartAtLoginEntry(state, true);
     }
     if (Settings::WriteDefaults(state, CreationStampText(state.now())) == Settings::DefaultsWrite::Failed) {
         Refuse(result, FirstRunResult::Status::FolderNotWritable);
@@ -167,6 +166,7 @@ FirstRunResult PrepareFirstRun(AppState &state)
     FirstRunResult result;
     // Best effort: a leftover that cannot be removed now is tried again at the next start.
     RemoveStaleTemporaries(state.programFolder);
+    RemoveStaleStartAtLoginTemporaries(state);
     if (!WriteFirstSettings(state, result) || !BuildAccountsKey(state)) {
         if (result.status == FirstRunResult::Status::Ready) {
             Refuse(result, FirstRunResult::Status::FileUnreadable, SettingsPath(state));

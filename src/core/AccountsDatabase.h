@@ -33,11 +33,11 @@ struct FirstRunResult
     bool accountsCheckDue = false;        // DL.edb exists and CheckAccountsDatabase has yet to open it
 };
 
-// Removes what interrupted writes left in the program's folder; when the settings file is missing writes the
-// start-at-login entry and then the whole default settings file in one atomic write; builds accountsKey; makes an
-// empty DL.edb (already under its key) when that file is missing, and otherwise checks that DL.edb opens with the
-// key. Each step is repeated by the next start until it is done, so a first start stopped at any point ends, at the
-// next start, as one that ran through.
+// Removes what interrupted writes left in the program's folder and beside the start-at-login entry; when the settings
+// file is missing writes the start-at-login entry and then the whole default settings file in one atomic write;
+// builds accountsKey; makes an empty DL.edb (already under its key) when that file is missing, and otherwise checks
+// that DL.edb opens with the key. Each step is repeated by the next start until it is done, so a first start stopped
+// at any point ends, at the next start, as one that ran through.
 FirstRunResult FirstRunSetup(AppState &state);
 
 // The same in two parts, so that the sign-in window can be on the screen before the key derivation that checking

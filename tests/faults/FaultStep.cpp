@@ -15,6 +15,7 @@
 #include "core/RecordsStore.h"
 #include "core/RecordsTextFormat.h"
 #include "core/Settings.h"
+#include "core/StartAtLogin.h"
 #include "platform/profile/Profile.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/AtomicFile.h"
@@ -167,6 +168,21 @@ std::string RunChange(Program &program)
     return Told(result.status == PasswordChangeStatus::Changed);
 }
 
+std::string RunSwitch(Program &program, bool on)
+{
+    switch (SwitchStartAtLogin(program.state, on)) {
+    case StartAtLoginResult::Switched:
+        return Told(true);
+    case StartAtLoginResult::EntryFailed:
+        return Told(false, "entry");
+    case StartAtLoginResult::SettingFailed:
+        return Told(false, "setting");
+    case StartAtLoginResult::OnWithoutEntry:
+        return Told(false, "on-without-entry");
+    }
+    return Told(false);
+}
+
 std::string RunExport(Program &program)
 {
     return Told(WriteExportFile(ExportPath(program.folders), ExportRecordsText(LaterRows())));
@@ -182,6 +198,8 @@ const std::map<std::string, std::function<std::string(Program &)>> &Steps()
         {"change", RunChange},
         {"settings", [](Program &p) { return Told(Settings::SetSearchBar(p.state, false)); }},
         {"settings-prompt", [](Program &p) { return Told(Settings::SetUpdatePrompt(p.state, false)); }},
+        {"switch-on", [](Program &p) { return RunSwitch(p, true); }},
+        {"switch-off", [](Program &p) { return RunSwitch(p, false); }},
         {"export", RunExport},
     };
     return steps;
@@ -201,7 +219,8 @@ bool Prepare(const std::string &step, const std::string &root)
     return program.Start().status == FirstRunResult::Status::Ready &&
            RunRegistration(program, "alice", alicePassword) == "success" && program.SignIn("alice", alicePassword) &&
            SaveRecordRows(program.state, program.state.signedIn, EarlierRows()).status == RecordsSave::Status::Saved &&
-           WriteFileAtomically(ExportPath(program.folders), earlierExport);
+           WriteFileAtomically(ExportPath(program.folders), earlierExport) &&
+           (step != "switch-on" || SwitchStartAtLogin(program.state, false) == StartAtLoginResult::Switched);
 }
 
 // ---- the invariants, from the files alone ----
@@ -225,6 +244,8 @@ private:
         }
     }
     bool Told(std::size_t i, const char *what) const { return i < outcomes.size() && outcomes[i].rfind(what, 0) == 0; }
+    bool SwitchStep() const { return step.rfind("switch-", 0) == 0; }
+    bool EntryPresent() const { return fs::exists(program.folders.config + "/autostart/Vodiviv.desktop"); }
 
     std::string Setting(const char *section, const char *key)
     {
@@ -247,6 +268,7 @@ private:
     void CheckAliceRows(const std::vector<std::vector<RecordRow>> &allowed, const std::string &password);
     void CheckChange(const std::vector<RecordRow> &rows);
     void CheckSettings();
+    void CheckStartAtLogin(bool entryBeforeTheStart);
     void CheckExport();
     void CheckFiles();
 
@@ -262,16 +284,38 @@ void Checker::CheckDefaults()
     Expect(Setting("是否保存", "保存账号") == Gbk("否"), "remember account off");
     Expect(Setting("是否保存", "保存密码") == Gbk("否"), "remember password off");
     Expect(Setting("是否保存", "自动登录") == Gbk("否"), "automatic sign-in off");
-    Expect(Setting("是否开机启动", "是否开机启动") == Gbk("是"), "start at login on");
     if (step != "settings" && step != "race-settings") {
         Expect(Setting("是否开启搜索栏", "是否开启搜索栏") == Gbk("是"), "search bar on");
     }
     if (step != "race-settings") {
         Expect(Setting("是否自动提示更新", "是否自动提示更新") == Gbk("是"), "update prompt on");
     }
+    if (SwitchStep()) {
+        return; // CheckStartAtLogin checks what the switch left
+    }
+    Expect(Setting("是否开机启动", "是否开机启动") == Gbk("是"), "start at login on");
     const bool entryMayBeMissing = step == "first-start" && Told(0, "failure:autostart");
     Expect(entryMayBeMissing || fs::is_regular_file(program.folders.config + "/autostart/Vodiviv.desktop"),
            "the start-at-login entry");
+}
+
+// Never an entry while the switch says off: a stopped or failed switch leaves the old state, the new one, or the
+// switch on without an entry. The start neither makes nor removes the entry.
+void Checker::CheckStartAtLogin(bool entryBeforeTheStart)
+{
+    const bool on = step == "switch-on";
+    const bool entry = EntryPresent();
+    const std::string setting = Setting("是否开机启动", "是否开机启动");
+    Expect(entry == entryBeforeTheStart, "the start changed the start-at-login entry");
+    Expect(setting == Gbk("是") || setting == Gbk("否"), "the start-at-login switch is the old or the new value");
+    Expect(!entry || setting == Gbk("是"), "a start-at-login entry while the switch says off");
+    const bool isNew = entry == on && setting == (on ? Gbk("是") : Gbk("否"));
+    const bool isOld = entry == !on && setting == (on ? Gbk("否") : Gbk("是"));
+    Expect(!Told(0, "success") || isNew, "told switched, but the entry or the setting is not the new one");
+    Expect(!(Told(0, "failure:entry") || Told(0, "failure:setting")) || isOld,
+           "told not switched, but the entry or the setting changed");
+    Expect(!Told(0, "failure:on-without-entry") || (!entry && setting == Gbk("是")),
+           "told on without an entry, but it is not");
 }
 
 // The account is registered exactly when told so (or, after a kill, either way), and the name is usable: signed in
@@ -383,6 +427,7 @@ int Checker::Run()
     if (step == "first-start" && Told(0, "success")) {
         CheckDefaults(); // told done: done before any further start
     }
+    const bool entryBeforeTheStart = EntryPresent();
     const FirstRunResult next = program.Start();
     Expect(next.status == FirstRunResult::Status::Ready, "the next start is not ready to sign in");
     CheckDefaults();
@@ -406,6 +451,8 @@ int Checker::Run()
     } else {
         if (step == "settings" || step == "race-settings") {
             CheckSettings();
+        } else if (SwitchStep()) {
+            CheckStartAtLogin(entryBeforeTheStart);
         } else if (step == "export") {
             CheckExport();
         }
