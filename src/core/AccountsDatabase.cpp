@@ -110,29 +110,47 @@ bool SetAsideUnowned(const AppState &state, const std::string &account, std::str
     return false;
 }
 
-// Makes the new account's empty records file. A records file of that name already there belongs to no account
-// (the caller checked DL.edb under its lock): it is set aside under a new name first, never opened, never deleted.
+// Whether the file opens under key, read as a sign-in reads it; LastOpenFailure tells why not.
+bool OpensUnder(const std::string &path, const std::string &key)
+{
+    return RecordDb::ReadRecords(
+        path, key, [](std::size_t) {}, [](const std::vector<std::string_view> &) {});
+}
+
+// Gives the new account its records file. A records file of that name already there belongs to no account (the
+// caller checked DL.edb under its lock). One that opens under the new account's key is the user's own (left when
+// DL.edb was lost, copied in, or made by a registration of this name and password that was stopped): it is kept as
+// it is. Any other is set aside under a new name, never deleted, and an empty one is made. One that cannot be read
+// at all refuses the registration, writing nothing.
 RegistrationResult::Status MakeRecordsFile(const AppState &state, const std::string &account,
-                                           const std::string &password, std::string &setAsidePath)
+                                           const std::string &password, RegistrationResult &result)
 {
     using Status = RegistrationResult::Status;
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
+    const std::string key = RecordsKeyOf(account, password);
     switch (ProbeFile(recordsPath).status) {
     case FileProbe::Status::Unreadable:
         return Status::RecordsFileUnreadable;
     case FileProbe::Status::NotAFile:
         return Status::RecordsFileFailed;
     case FileProbe::Status::File:
-        if (!SetAsideUnowned(state, account, setAsidePath)) {
+        if (OpensUnder(recordsPath, key)) {
+            result.recordsKept = true;
+            return Status::Added;
+        }
+        if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
+            return Status::RecordsFileUnreadable;
+        }
+        if (!SetAsideUnowned(state, account, result.setAsidePath)) {
             return Status::RecordsFileFailed;
         }
         break;
     case FileProbe::Status::Missing:
         break;
     }
-    if (!CreateRecordsDatabase(recordsPath, RecordsKeyOf(account, password))) {
-        if (!setAsidePath.empty() && RenameWithoutReplacing(setAsidePath, recordsPath)) {
-            setAsidePath.clear();
+    if (!CreateRecordsDatabase(recordsPath, key)) {
+        if (!result.setAsidePath.empty() && RenameWithoutReplacing(result.setAsidePath, recordsPath)) {
+            result.setAsidePath.clear();
         }
         return Status::RecordsFileFailed;
     }
@@ -315,7 +333,7 @@ RegistrationResult RegisterAccount(const AppState &state, const std::string &acc
         return result;
     }
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
-    result.status = MakeRecordsFile(state, account, password, result.setAsidePath);
+    result.status = MakeRecordsFile(state, account, password, result);
     if (result.status != Status::Added) {
         RecordDb::Discard(path);
         return result;
@@ -326,6 +344,11 @@ RegistrationResult RegisterAccount(const AppState &state, const std::string &acc
         return result;
     }
     result.status = Status::AccountsUnavailable;
+    // Only a file this call made is removed: a kept one was there before, and stays where and as it was.
+    if (result.recordsKept) {
+        result.recordsKept = false;
+        return result;
+    }
     ::unlink(recordsPath.c_str());
     if (!result.setAsidePath.empty() && RenameWithoutReplacing(result.setAsidePath, recordsPath)) {
         result.setAsidePath.clear();
