@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/StartAtLogin.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileMoves.h"
@@ -223,14 +224,13 @@ FirstRunResult PrepareFirstRun(AppState &state)
 void CheckAccountsDatabase(const AppState &state, FirstRunResult &result)
 {
     const std::string path = AccountsDatabasePath(state);
-    if (!RecordDb::Open(path, state.accountsKey)) {
+    if (!RecordDbHandle::Open(path, state.accountsKey)) {
         if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
             Refuse(result, FirstRunResult::Status::FileUnreadable, path);
         } else {
             Refuse(result, FirstRunResult::Status::AccountsMismatch);
         }
     }
-    RecordDb::Discard(path);
     result.accountsCheckDue = false;
 }
 
@@ -288,7 +288,8 @@ bool VerifyAccount(const AppState &state, const std::string &account, const std:
 AccountCheck CheckAccount(const AppState &state, const std::string &account, const std::string &password)
 {
     const std::string path = AccountsDatabasePath(state);
-    if (!RecordDb::Open(path, state.accountsKey)) {
+    const RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    if (!db) {
         return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? AccountCheck::unreadable
                                                                                 : AccountCheck::refused;
     }
@@ -299,7 +300,6 @@ AccountCheck CheckAccount(const AppState &state, const std::string &account, con
         matched = RecordDb::ReadField(1) == account && SignInPasswordMatches(RecordDb::ReadField(2), password);
         RecordDb::Next();
     }
-    RecordDb::Discard(path);
     return matched ? AccountCheck::matched : AccountCheck::refused;
 }
 
@@ -323,24 +323,25 @@ RegistrationResult RegisterAccount(const AppState &state, const std::string &acc
     FileLock recordsLock(RecordsLockPathOf(state, account));
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld() || !RecordDb::Open(path, state.accountsKey)) {
+    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld()) {
+        result.status = Status::AccountsUnavailable;
+        return result;
+    }
+    RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    if (!db) {
         result.status = Status::AccountsUnavailable;
         return result;
     }
     if (AccountListed(account)) {
-        RecordDb::Discard(path);
         result.status = Status::Exists;
         return result;
     }
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
     result.status = MakeRecordsFile(state, account, password, result);
     if (result.status != Status::Added) {
-        RecordDb::Discard(path);
         return result;
     }
-    if (!AppendAccount(account, hash)) {
-        RecordDb::Discard(path);
-    } else if (RecordDb::Close(path)) {
+    if (AppendAccount(account, hash) && db.Close()) {
         return result;
     }
     result.status = Status::AccountsUnavailable;
