@@ -260,7 +260,8 @@ TEST_F(ReadError, NoStepLeavesADatabaseOpen)
         state->signedIn = alice;
         const long calls = CountCalls(step.run);
         for (long at = 0; at <= calls; ++at) {
-            SCOPED_TRACE(std::string(step.name) + ", call " + std::to_string(at) + " failed");
+            SCOPED_TRACE(std::string(step.name) +
+                         (at == 0 ? ", no call failed" : ", call " + std::to_string(at) + " failed"));
             before.Restore();
             state->signedIn = alice;
             if (at == 0) {
