@@ -128,16 +128,14 @@ void NewAccountWindow::RegisterAccount()
     QPointer<NewAccountWindow> self(this);
     if (result.status != RegistrationResult::Status::Added) {
         Refuse(FailureMessageOf(result));
-        if (self && !result.setAsidePath.empty()) {
-            TellSetAside(result.setAsidePath);
+        if (self) {
+            TellExistingRecordsFile(result);
         }
         return;
     }
-    if (!result.setAsidePath.empty()) {
-        TellSetAside(result.setAsidePath);
-        if (!self) {
-            return;
-        }
+    TellExistingRecordsFile(result);
+    if (!self) {
+        return;
     }
     // As after a sign-in, only the first four bytes of the password are kept.
     state.signedIn = SignedInUser{account, TextLeft(password, 4)};
@@ -168,13 +166,20 @@ std::string NewAccountWindow::FailureMessageOf(const RegistrationResult &result)
     return {};
 }
 
-// A records file of the name that no account owned was renamed, never deleted: the user may still own it.
-void NewAccountWindow::TellSetAside(const std::string &setAsidePath)
+// What became of a records file of the name that no account owned: taken over when it opens under the new
+// password, renamed otherwise (never deleted: the user may still own it). Nothing to tell when there was none.
+void NewAccountWindow::TellExistingRecordsFile(const RegistrationResult &result)
 {
-    KitMessageBox::Show(this, Gbk("提示 :"),
-                        Gbk("文件夹中原有一个不属于任何账户的同名记录文件，已改名为“") +
-                            ConvertUtf8ToGbk(setAsidePath) + Gbk("”保存，没有删除，也没有打开"),
-                        {Gbk("确认")});
+    const std::string found = Gbk("文件夹中原有一个不属于任何账户的同名记录文件，");
+    if (result.recordsKept) {
+        KitMessageBox::Show(this, Gbk("提示 :"), found + Gbk("能用此密码打开，其中的记录已由新账户接管，文件没有改动"),
+                            {Gbk("确认")});
+    } else if (!result.setAsidePath.empty()) {
+        KitMessageBox::Show(this, Gbk("提示 :"),
+                            found + Gbk("用此密码打不开，已改名为“") + ConvertUtf8ToGbk(result.setAsidePath) +
+                                Gbk("”保存，没有删除"),
+                            {Gbk("确认")});
+    }
 }
 
 void NewAccountWindow::Refuse(const std::string &message)

@@ -23,7 +23,8 @@ inline constexpr char registerButton[] = "按钮EX1_确认注册";
 } // namespace NewAccountWindowNames
 
 // Makes a sign-in account: a name and a password typed twice. A registration creates the account's empty records
-// database and appends the account to the accounts database; it signs nobody in.
+// database (or takes over one of that name that opens under the password) and appends the account to the accounts
+// database; it signs nobody in.
 class NewAccountWindow : public KitWindow
 {
     Q_OBJECT
@@ -49,7 +50,7 @@ private slots:
 private:
     void RegisterAccount();
     std::string FailureMessageOf(const RegistrationResult &result) const;
-    void TellSetAside(const std::string &setAsidePath);
+    void TellExistingRecordsFile(const RegistrationResult &result);
     void Refuse(const std::string &message);
 
     AppState &state;

@@ -6,6 +6,7 @@
 #include "core/Navigator.h"
 #include "core/PasswordChange.h"
 #include "core/Paths.h"
+#include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
@@ -55,6 +56,9 @@ SignInWindow::SignInWindow(AppState &appState, Navigator &appNavigator)
         connect(box, &KitEditBox::keyDown, this, &SignInWindow::OnKeyDown);
     }
     connect(autoSignInBox, &KitCheckBox::clickedByUser, this, &SignInWindow::OnAutoSignInClicked);
+    for (KitCheckBox *box : {rememberAccountBox, rememberPasswordBox, autoSignInBox}) {
+        connect(box, &KitCheckBox::clickedByUser, this, [this, box] { setByUser.insert(box); });
+    }
 }
 
 void SignInWindow::Create()
@@ -73,19 +77,25 @@ void SignInWindow::Create()
     show();
     PlayEffect(-4);
 
-    const bool rememberAccount = Settings::RememberAccount(state);
-    rememberAccountBox->SetChecked(rememberAccount);
-    if (rememberAccount) {
-        accountBox->SetText(Settings::RememberedAccount(state));
+    std::optional<Settings::SignInChoices> choices = Settings::ReadSignInChoices(state);
+    if (!choices) {
+        // The boxes stay unticked, and the sign-in writes back only what the user sets here.
+        choicesUnread = true;
+        Tell(UnreadableFileMessage(SettingsPath(state)) +
+             Gbk("“保存账号”“保存密码”“自动登录”的选择没有读出；登录时只记下您在本窗口中重新勾选的选择"));
+        return;
     }
-    const bool rememberPassword = Settings::RememberPassword(state);
-    rememberPasswordBox->SetChecked(rememberPassword);
-    if (rememberPassword) {
-        passwordBox->SetText(DecodeCredential(Settings::RememberedPasswordCode(state)));
+    rememberAccountBox->SetChecked(choices->rememberAccount);
+    if (choices->rememberAccount) {
+        accountBox->SetText(choices->account);
     }
-    const bool autoSignIn = Settings::AutoSignIn(state);
-    autoSignInBox->SetChecked(autoSignIn);
-    if (autoSignIn) {
+    rememberPasswordBox->SetChecked(choices->rememberPassword);
+    if (choices->rememberPassword) {
+        passwordBox->SetText(DecodeCredential(choices->passwordCode));
+        WipeText(choices->passwordCode);
+    }
+    autoSignInBox->SetChecked(choices->autoSignIn);
+    if (choices->autoSignIn) {
         if (accountsCheck == AccountsCheck::answered) {
             SignIn();
         } else {
@@ -218,21 +228,30 @@ void SignInWindow::VerifySignIn()
 }
 
 // Writes the remember switches from the boxes; the remembered account and password text stay in the file
-// while their switch is off, and nothing reads them then. False when a write failed.
+// while their switch is off, and nothing reads them then. When the switches could not be read, a box that the user
+// did not set shows no choice of theirs and is not written. False when a write failed.
 bool SignInWindow::RememberChoices()
 {
+    const auto chosen = [this](KitCheckBox *box) { return !choicesUnread || setByUser.contains(box); };
     bool written = true;
     const bool rememberAccount = rememberAccountBox->IsChecked();
-    written = Settings::SetRememberAccount(state, rememberAccount) && written;
-    if (rememberAccount) {
-        written = Settings::SetRememberedAccount(state, state.signedIn.account) && written;
+    if (chosen(rememberAccountBox)) {
+        written = Settings::SetRememberAccount(state, rememberAccount) && written;
+        if (rememberAccount) {
+            written = Settings::SetRememberedAccount(state, state.signedIn.account) && written;
+        }
     }
     const bool rememberPassword = rememberPasswordBox->IsChecked();
-    written = Settings::SetRememberPassword(state, rememberPassword) && written;
-    if (rememberPassword) {
-        written = Settings::SetRememberedPasswordCode(state, EncodeCredential(passwordBox->Text())) && written;
+    if (chosen(rememberPasswordBox)) {
+        written = Settings::SetRememberPassword(state, rememberPassword) && written;
+        if (rememberPassword) {
+            written = Settings::SetRememberedPasswordCode(state, EncodeCredential(passwordBox->Text())) && written;
+        }
     }
-    return Settings::SetAutoSignIn(state, autoSignInBox->IsChecked()) && written;
+    if (chosen(autoSignInBox)) {
+        written = Settings::SetAutoSignIn(state, autoSignInBox->IsChecked()) && written;
+    }
+    return written;
 }
 
 void SignInWindow::OnSignInClicked()
@@ -261,6 +280,7 @@ void SignInWindow::OnAutoSignInClicked()
 {
     if (autoSignInBox->IsChecked()) {
         rememberPasswordBox->SetChecked(true);
+        setByUser.insert(rememberPasswordBox);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/AccountsDatabase.h"
 #include "platform/kit/KitWindow.h"
 
+#include <QSet>
+
 struct AppState;
 class Navigator;
 class KitButton;
@@ -74,6 +76,8 @@ private:
     AccountsCheck accountsCheck = AccountsCheck::answered;
     bool painted = false;
     bool signInWhenChecked = false; // automatic sign-in, or a sign-in asked for while the check told its outcome
+    bool choicesUnread = false;     // the remember switches could not be read from the settings file
+    QSet<KitCheckBox *> setByUser;  // the remember boxes the user clicked (or that followed such a click)
     KitLabel *accountLabel;
     KitLabel *passwordLabel;
     KitEditBox *accountBox;

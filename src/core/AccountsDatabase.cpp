@@ -5,12 +5,13 @@
 #include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
+#include "core/StartAtLogin.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileMoves.h"
 #include "platform/system/FileProbe.h"
-#include "platform/system/SystemServices.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 #include "text/RegexMatcher.h"
@@ -84,8 +85,7 @@ bool WriteFirstSettings(AppState &state, FirstRunResult &result)
         return false;
     }
     if (state.services) {
-        result.autostartFailed =
-            !state.services->SetAutostart("Vodiviv", ConvertUtf8ToGbk(state.executablePath), false);
+        result.autostartFailed = !SetStartAtLoginEntry(state, true);
     }
     if (Settings::WriteDefaults(state, CreationStampText(state.now())) == Settings::DefaultsWrite::Failed) {
         Refuse(result, FirstRunResult::Status::FolderNotWritable);
@@ -111,29 +111,47 @@ bool SetAsideUnowned(const AppState &state, const std::string &account, std::str
     return false;
 }
 
-// Makes the new account's empty records file. A records file of that name already there belongs to no account
-// (the caller checked DL.edb under its lock): it is set aside under a new name first, never opened, never deleted.
+// Whether the file opens under key, read as a sign-in reads it; LastOpenFailure tells why not.
+bool OpensUnder(const std::string &path, const std::string &key)
+{
+    return RecordDb::ReadRecords(
+        path, key, [](std::size_t) {}, [](const std::vector<std::string_view> &) {});
+}
+
+// Gives the new account its records file. A records file of that name already there belongs to no account (the
+// caller checked DL.edb under its lock). One that opens under the new account's key is the user's own (left when
+// DL.edb was lost, copied in, or made by a registration of this name and password that was stopped): it is kept as
+// it is. Any other is set aside under a new name, never deleted, and an empty one is made. One that cannot be read
+// at all refuses the registration, writing nothing.
 RegistrationResult::Status MakeRecordsFile(const AppState &state, const std::string &account,
-                                           const std::string &password, std::string &setAsidePath)
+                                           const std::string &password, RegistrationResult &result)
 {
     using Status = RegistrationResult::Status;
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
+    const std::string key = RecordsKeyOf(account, password);
     switch (ProbeFile(recordsPath).status) {
     case FileProbe::Status::Unreadable:
         return Status::RecordsFileUnreadable;
     case FileProbe::Status::NotAFile:
         return Status::RecordsFileFailed;
     case FileProbe::Status::File:
-        if (!SetAsideUnowned(state, account, setAsidePath)) {
+        if (OpensUnder(recordsPath, key)) {
+            result.recordsKept = true;
+            return Status::Added;
+        }
+        if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
+            return Status::RecordsFileUnreadable;
+        }
+        if (!SetAsideUnowned(state, account, result.setAsidePath)) {
             return Status::RecordsFileFailed;
         }
         break;
     case FileProbe::Status::Missing:
         break;
     }
-    if (!CreateRecordsDatabase(recordsPath, RecordsKeyOf(account, password))) {
-        if (!setAsidePath.empty() && RenameWithoutReplacing(setAsidePath, recordsPath)) {
-            setAsidePath.clear();
+    if (!CreateRecordsDatabase(recordsPath, key)) {
+        if (!result.setAsidePath.empty() && RenameWithoutReplacing(result.setAsidePath, recordsPath)) {
+            result.setAsidePath.clear();
         }
         return Status::RecordsFileFailed;
     }
@@ -167,6 +185,7 @@ FirstRunResult PrepareFirstRun(AppState &state)
     FirstRunResult result;
     // Best effort: a leftover that cannot be removed now is tried again at the next start.
     RemoveStaleTemporaries(state.programFolder);
+    RemoveStaleStartAtLoginTemporaries(state);
     if (!WriteFirstSettings(state, result) || !BuildAccountsKey(state)) {
         if (result.status == FirstRunResult::Status::Ready) {
             Refuse(result, FirstRunResult::Status::FileUnreadable, SettingsPath(state));
@@ -205,14 +224,13 @@ FirstRunResult PrepareFirstRun(AppState &state)
 void CheckAccountsDatabase(const AppState &state, FirstRunResult &result)
 {
     const std::string path = AccountsDatabasePath(state);
-    if (!RecordDb::Open(path, state.accountsKey)) {
+    if (!RecordDbHandle::Open(path, state.accountsKey)) {
         if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
             Refuse(result, FirstRunResult::Status::FileUnreadable, path);
         } else {
             Refuse(result, FirstRunResult::Status::AccountsMismatch);
         }
     }
-    RecordDb::Discard(path);
     result.accountsCheckDue = false;
 }
 
@@ -270,7 +288,8 @@ bool VerifyAccount(const AppState &state, const std::string &account, const std:
 AccountCheck CheckAccount(const AppState &state, const std::string &account, const std::string &password)
 {
     const std::string path = AccountsDatabasePath(state);
-    if (!RecordDb::Open(path, state.accountsKey)) {
+    const RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    if (!db) {
         return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? AccountCheck::unreadable
                                                                                 : AccountCheck::refused;
     }
@@ -281,7 +300,6 @@ AccountCheck CheckAccount(const AppState &state, const std::string &account, con
         matched = RecordDb::ReadField(1) == account && SignInPasswordMatches(RecordDb::ReadField(2), password);
         RecordDb::Next();
     }
-    RecordDb::Discard(path);
     return matched ? AccountCheck::matched : AccountCheck::refused;
 }
 
@@ -305,27 +323,33 @@ RegistrationResult RegisterAccount(const AppState &state, const std::string &acc
     FileLock recordsLock(RecordsLockPathOf(state, account));
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld() || !RecordDb::Open(path, state.accountsKey)) {
+    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld()) {
+        result.status = Status::AccountsUnavailable;
+        return result;
+    }
+    RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    if (!db) {
         result.status = Status::AccountsUnavailable;
         return result;
     }
     if (AccountListed(account)) {
-        RecordDb::Discard(path);
         result.status = Status::Exists;
         return result;
     }
     const std::string recordsPath = RecordsDatabasePathOf(state, account);
-    result.status = MakeRecordsFile(state, account, password, result.setAsidePath);
+    result.status = MakeRecordsFile(state, account, password, result);
     if (result.status != Status::Added) {
-        RecordDb::Discard(path);
         return result;
     }
-    if (!AppendAccount(account, hash)) {
-        RecordDb::Discard(path);
-    } else if (RecordDb::Close(path)) {
+    if (AppendAccount(account, hash) && db.Close()) {
         return result;
     }
     result.status = Status::AccountsUnavailable;
+    // Only a file this call made is removed: a kept one was there before, and stays where and as it was.
+    if (result.recordsKept) {
+        result.recordsKept = false;
+        return result;
+    }
     ::unlink(recordsPath.c_str());
     if (!result.setAsidePath.empty() && RenameWithoutReplacing(result.setAsidePath, recordsPath)) {
         result.setAsidePath.clear();

@@ -33,11 +33,11 @@ struct FirstRunResult
     bool accountsCheckDue = false;        // DL.edb exists and CheckAccountsDatabase has yet to open it
 };
 
-// Removes what interrupted writes left in the program's folder; when the settings file is missing writes the
-// start-at-login entry and then the whole default settings file in one atomic write; builds accountsKey; makes an
-// empty DL.edb (already under its key) when that file is missing, and otherwise checks that DL.edb opens with the
-// key. Each step is repeated by the next start until it is done, so a first start stopped at any point ends, at the
-// next start, as one that ran through.
+// Removes what interrupted writes left in the program's folder and beside the start-at-login entry; when the settings
+// file is missing writes the start-at-login entry and then the whole default settings file in one atomic write;
+// builds accountsKey; makes an empty DL.edb (already under its key) when that file is missing, and otherwise checks
+// that DL.edb opens with the key. Each step is repeated by the next start until it is done, so a first start stopped
+// at any point ends, at the next start, as one that ran through.
 FirstRunResult FirstRunSetup(AppState &state);
 
 // The same in two parts, so that the sign-in window can be on the screen before the key derivation that checking
@@ -83,16 +83,21 @@ struct RegistrationResult
         Exists,
         AccountsUnavailable,   // DL.edb does not open with accountsKey, or cannot be locked or written
         RecordsFileFailed,     // the account's records file could not be made, or the old one set aside
-        RecordsFileUnreadable, // the system could not tell whether the account's records file exists
+        RecordsFileUnreadable, // the system could not tell whether the account's records file exists, or read it
     };
     Status status = Status::Added;
-    // A records file of that name that no account owned was renamed to this path (it is never deleted, and never
-    // opened: it is under a key nobody here knows). Set whatever the status, when it could not be put back.
+    // Added with the records file that was already there: it opened under the new account's records key, so it was
+    // taken over as it was, rows and bytes, never rewritten.
+    bool recordsKept = false;
+    // A records file of that name that no account owned and that does not open under the new account's key was
+    // renamed to this path (it is never deleted). Set whatever the status, when it could not be put back.
     std::string setAsidePath;
 };
 
 // Registers an account as one step, under the account's records lock and the accounts lock: a records file of that
-// name that no account owns is set aside, the account's records file is made, then the account with the hash of its
-// password is appended to DL.edb. When the append fails, the records file made by this call is removed again and a
-// file set aside is put back. A registration stopped at any point leaves the name free to register again.
+// name that no account owns is kept when it opens under the new account's records key and set aside otherwise; a
+// file that cannot be read at all refuses the registration. When there is none, the account's records file is made.
+// Then the account with the hash of its password is appended to DL.edb. When the append fails, a records file made
+// by this call is removed again, a file set aside is put back, and a kept file stays as it was. A registration
+// stopped at any point leaves the name free to register again.
 RegistrationResult RegisterAccount(const AppState &state, const std::string &account, const std::string &password);

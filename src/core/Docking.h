@@ -5,7 +5,7 @@
 #include <optional>
 
 // Screen-edge docking of the main window, one step per timer tick. A window that touches or crosses the
-// left, right or top edge of the primary screen slides off it, leaving a strip of StripWidth pixels, while the
+// left, right or top edge of the primary screen slides off it, leaving a strip of DockStripWidth pixels, while the
 // pointer is outside; it comes back when the pointer is on the strip. There is no docking at the bottom edge.
 // The step keeps no state: it decides from the present geometry and pointer alone.
 

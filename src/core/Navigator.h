@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's windows as other windows name them.
+// The program's windows as other windows name them. WindowLoader keeps one slot per id up to UpdateNotice: a new id
+// goes before it, or becomes the new last one there too.
 enum class WindowId {
     SignIn,
     NewAccount,

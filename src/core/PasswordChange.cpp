@@ -6,6 +6,7 @@
 #include "core/SessionSecrets.h"
 #include "core/Settings.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileMoves.h"
 #include "platform/system/FileProbe.h"
@@ -44,26 +45,22 @@ PasswordChangeStatus RefusalOf(const AppState &state, const std::string &oldPass
 
 bool OpensWith(const std::string &path, const std::string &key)
 {
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
-        return false;
-    }
-    RecordDb::Discard(path);
-    return true;
+    return static_cast<bool>(RecordDbHandle::Open(path, key));
 }
 
-// Writes the records under the new key into the pending file; the records file stays as it was. False when it
-// does not open with fromKey or the copy cannot be written.
-bool WriteRekeyedCopy(const std::string &path, const std::string &pendingPath, const std::string &fromKey,
-                      const std::string &toKey)
+// Writes the records under the new key into the pending file; the records file stays as it was. RecordsNotRekeyed
+// when it does not open with fromKey or the copy cannot be written, RecordsFileError when it could not be read.
+PasswordChangeStatus WriteRekeyedCopy(const std::string &path, const std::string &pendingPath,
+                                      const std::string &fromKey, const std::string &toKey)
 {
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, fromKey)) {
-        return false;
+    RecordDbHandle db = RecordDbHandle::Open(path, fromKey);
+    if (!db) {
+        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
+                   ? PasswordChangeStatus::RecordsFileError
+                   : PasswordChangeStatus::RecordsNotRekeyed;
     }
-    if (!RecordDb::SetPassword(toKey)) {
-        RecordDb::Discard(path);
-        return false;
-    }
-    return RecordDb::CloseInto(path, pendingPath);
+    return RecordDb::SetPassword(toKey) && db.CloseInto(pendingPath) ? PasswordChangeStatus::Changed
+                                                                     : PasswordChangeStatus::RecordsNotRekeyed;
 }
 
 // With the records lock held and password accepted by DL.edb: a pending file under that password's key is the
@@ -92,20 +89,17 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
 {
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (!lock.IsHeld() || RecordDb::IsOpen(path) || !RecordDb::Open(path, state.accountsKey)) {
+    if (!lock.IsHeld()) {
         return false;
     }
-    const int count = RecordDb::RecordCount();
+    RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);
+    const int count = db ? RecordDb::RecordCount() : 0;
     for (int record = 1; record <= count; ++record) {
         RecordDb::GoTo(record);
         if (RecordDb::ReadField(1) == state.signedIn.account) {
-            if (!RecordDb::WriteField(2, hash)) {
-                break;
-            }
-            return RecordDb::Close(path);
+            return RecordDb::WriteField(2, hash) && db.Close();
         }
     }
-    RecordDb::Discard(path);
     return false;
 }
 
@@ -119,17 +113,18 @@ PasswordChangeStatus PrepareRekeyedRecords(const AppState &state, const std::str
     case FileProbe::Status::Missing:
         return PasswordChangeStatus::Changed;
     case FileProbe::Status::Unreadable:
-        return PasswordChangeStatus::RecordsFileError;
     case FileProbe::Status::NotAFile:
+        return PasswordChangeStatus::RecordsFileError;
     case FileProbe::Status::File:
         break;
     }
     const std::string pendingPath = PendingRecordsPathOf(state, account);
-    if (!WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword))) {
+    const PasswordChangeStatus status =
+        WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword));
+    if (status != PasswordChangeStatus::Changed) {
         ::unlink(pendingPath.c_str());
-        return PasswordChangeStatus::RecordsNotRekeyed;
     }
-    return PasswordChangeStatus::Changed;
+    return status;
 }
 
 bool ForgetRememberedPassword(const AppState &state)

@@ -25,7 +25,7 @@ enum class PasswordChangeStatus {
     StartsWithChinese, // the registration's password rule
     // Failures; nothing is changed: DL.edb keeps the old password and the records file its old key.
     RecordsNotRekeyed,  // the records file does not open with the old key, or the re-keyed copy could not be written
-    RecordsFileError,   // the system could not tell whether the records file exists, or could not read it
+    RecordsFileError,   // the records file could not be looked at or read, or is not a regular file
     AccountsNotWritten, // DL.edb could not be locked, read or written
 };
 

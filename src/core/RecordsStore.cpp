@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/SessionSecrets.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordDbHandle.h"
 #include "platform/system/FileLock.h"
 #include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
@@ -85,24 +86,22 @@ RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &use
     const std::string key = RecordsKey(user);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Unreadable:
+    case FileProbe::Status::NotAFile:
         return Status::FileError;
     case FileProbe::Status::Missing:
         if (!CreateRecordsDatabase(path, key)) {
             return Status::WriteFailed;
         }
         break;
-    case FileProbe::Status::NotAFile:
     case FileProbe::Status::File:
         break;
     }
-    if (RecordDb::IsOpen(path) || !RecordDb::Open(path, key)) {
-        return Status::Unreadable;
+    RecordDbHandle db = RecordDbHandle::Open(path, key);
+    if (!db) {
+        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? Status::FileError
+                                                                                : Status::Unreadable;
     }
-    if (!WriteAllRows(rows)) {
-        RecordDb::Discard(path);
-        return Status::WriteFailed;
-    }
-    return RecordDb::Close(path) ? Status::Saved : Status::WriteFailed;
+    return WriteAllRows(rows) && db.Close() ? Status::Saved : Status::WriteFailed;
 }
 
 } // namespace
@@ -122,6 +121,11 @@ const std::array<RecordField, RecordRow::textCount> &RecordFields()
     return fields;
 }
 
+std::string UnreadableRecordsFileText(const std::string &path)
+{
+    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或它不是普通文件）");
+}
+
 bool CreateRecordsDatabase(const std::string &path, const std::string &key)
 {
     std::vector<FieldInf> fieldList;
@@ -139,14 +143,20 @@ RecordsLoad LoadRecordRows(const AppState &state, const SignedInUser &user)
     case FileProbe::Status::Missing:
         return load;
     case FileProbe::Status::Unreadable:
+    case FileProbe::Status::NotAFile:
         load.status = RecordsLoad::Status::FileError;
         return load;
-    case FileProbe::Status::NotAFile:
     case FileProbe::Status::File:
         break;
     }
-    load.status =
-        ReadAllRows(path, RecordsKey(user), load.rows) ? RecordsLoad::Status::Loaded : RecordsLoad::Status::Unreadable;
+    if (ReadAllRows(path, RecordsKey(user), load.rows)) {
+        load.status = RecordsLoad::Status::Loaded;
+    } else {
+        // A read error is not a wrong key: the user is sent to the disk, not to the password.
+        load.status = RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
+                          ? RecordsLoad::Status::FileError
+                          : RecordsLoad::Status::Unreadable;
+    }
     return load;
 }
 

@@ -23,6 +23,10 @@ struct RecordField
 // The eight fields of an entry, in file order (the order of RecordRow::texts).
 const std::array<RecordField, RecordRow::textCount> &RecordFields();
 
+// "无法读取本账号的记录文件“<path>”（磁盘或文件系统出错，或它不是普通文件）": the start of every message about a
+// records file that could not be looked at or read (GBK).
+std::string UnreadableRecordsFileText(const std::string &path);
+
 // Makes an empty records database at path with its eight fields, written once, already under key. False when
 // the file could not be written.
 bool CreateRecordsDatabase(const std::string &path, const std::string &key);
@@ -32,8 +36,10 @@ struct RecordsLoad
     enum class Status {
         Loaded,
         Missing,    // there is no records file: the table starts empty, and the first save makes the file
-        Unreadable, // the file does not open with the records key (damaged, or under another key)
-        FileError,  // the system could not tell whether the file exists, or could not read it
+        Unreadable, // the file was read and does not open with the records key (damaged, or under another key)
+        // The system could not tell whether the file exists, or could not read it, or something other than a regular
+        // file stands in its place.
+        FileError,
     };
     Status status = Status::Missing;
     std::vector<RecordRow> rows;
@@ -47,9 +53,9 @@ struct RecordsSave
     enum class Status {
         Saved,
         Overlong,    // a value does not fit its field; message names row and column; nothing was written
-        Unreadable,  // the records file does not open with the records key; it was left as it was
+        Unreadable,  // the records file was read and does not open with the records key; it was left as it was
         WriteFailed, // the file could not be written; the earlier file is whole
-        FileError,   // the system could not tell whether the file exists, or could not read it; nothing written
+        FileError,   // the file could not be looked at or read, or is not a regular file; nothing written
         // A change of password of this account was stopped half-way (another copy of the program ended during it);
         // nothing was written: the next sign-in finishes or undoes the change first.
         ChangePending,

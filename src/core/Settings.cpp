@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Paths.h"
+#include "core/SessionSecrets.h"
 #include "platform/profile/Profile.h"
 #include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
@@ -106,6 +107,31 @@ std::optional<std::string> CreationStamp(const AppState &state)
 {
     const Key key = CreationStampKey();
     return Profile::TryRead(SettingsPath(state), key.section, key.name);
+}
+
+std::optional<SignInChoices> ReadSignInChoices(const AppState &state)
+{
+    bool readable = true;
+    const auto value = [&](const Key &key) {
+        std::optional<std::string> read = Profile::TryRead(SettingsPath(state), key.section, key.name);
+        readable = readable && read.has_value();
+        return read.value_or(std::string());
+    };
+    SignInChoices choices;
+    choices.rememberAccount = value(RememberAccountKey()) == Gbk("是");
+    if (choices.rememberAccount) {
+        choices.account = value(RememberedAccountKey());
+    }
+    choices.rememberPassword = value(RememberPasswordKey()) == Gbk("是");
+    if (choices.rememberPassword) {
+        choices.passwordCode = value(RememberedPasswordKey());
+    }
+    choices.autoSignIn = value(AutoSignInKey()) == Gbk("是");
+    if (!readable) {
+        WipeText(choices.passwordCode);
+        return std::nullopt;
+    }
+    return choices;
 }
 
 bool RememberAccount(const AppState &state)

@@ -25,6 +25,22 @@ DefaultsWrite WriteDefaults(const AppState &state, const std::string &creationSt
 // The creation stamp; nothing when the settings file could not be read (any error but ENOENT).
 std::optional<std::string> CreationStamp(const AppState &state);
 
+// What the sign-in window shows from the settings file: the three remember switches, and the remembered account
+// and scrambled password (see CredentialCodec) where their switch is on.
+struct SignInChoices
+{
+    bool rememberAccount = false;
+    std::string account;
+    bool rememberPassword = false;
+    std::string passwordCode;
+    bool autoSignIn = false;
+};
+
+// Nothing when the settings file could not be read (any error but ENOENT): an error is never taken for "off", so
+// that nothing is written back on its strength.
+std::optional<SignInChoices> ReadSignInChoices(const AppState &state);
+
+// Each of them on its own, a file that could not be read taken as empty.
 bool RememberAccount(const AppState &state);
 bool SetRememberAccount(const AppState &state, bool on);
 std::string RememberedAccount(const AppState &state);
@@ -32,7 +48,6 @@ bool SetRememberedAccount(const AppState &state, const std::string &account);
 
 bool RememberPassword(const AppState &state);
 bool SetRememberPassword(const AppState &state, bool on);
-// The scrambled remembered password (see CredentialCodec).
 std::string RememberedPasswordCode(const AppState &state);
 bool SetRememberedPasswordCode(const AppState &state, const std::string &code);
 

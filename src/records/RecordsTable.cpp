@@ -1,6 +1,5 @@
 #include "records/RecordsTable.h"
 
-#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "core/SessionSecrets.h"
 #include "platform/kit/KitTable.h"
@@ -35,10 +34,4 @@ void WipeRows(std::vector<RecordRow> &rows)
         }
     }
     rows.clear();
-}
-
-std::string UnreadableRecordsFileText(const AppState &state, const SignedInUser &user)
-{
-    return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePath(state, user)) +
-           Gbk("”（磁盘或文件系统出错）");
 }

@@ -7,8 +7,6 @@
 
 class KitTable;
 class RecordsModel;
-struct AppState;
-struct SignedInUser;
 
 // The records table of the main window as rows of entries: column 1 the row number, columns 2 to 9 the eight
 // texts of an entry, column 10 the open-address link.
@@ -26,7 +24,3 @@ void AppendRowsToTable(KitTable &table, RecordsModel &records, std::vector<Recor
 
 // Overwrites the texts of rows before they are freed: they hold passwords.
 void WipeRows(std::vector<RecordRow> &rows);
-
-// "无法读取本账号的记录文件“<path>”（磁盘或文件系统出错）": the start of every message about a records file the system
-// could not look at or read (GBK).
-std::string UnreadableRecordsFileText(const AppState &state, const SignedInUser &user);

@@ -31,6 +31,10 @@ void ScreenEdgeDocking::Step()
     if (!state.services || window->isMinimized()) {
         return;
     }
+    // Back in the window manager's care, the window's place is known once the window manager shows it again.
+    if (!window->FinishReturnToWindowManager()) {
+        return;
+    }
     const int screenWidth = state.services->PrimaryScreenWidth();
     if (screenWidth <= 0) {
         return; // no screen to dock at

@@ -14,7 +14,7 @@ class ScreenEdgeDocking : public QObject
 {
     Q_OBJECT
 public:
-    // cellEditor holds docking back while it has the keyboard focus.
+    // editBox (the cell editor) holds docking back while it has the keyboard focus.
     ScreenEdgeDocking(AppState &appState, KitWindow *ownerWindow, QWidget *editBox);
 
     void Start();

@@ -1,6 +1,9 @@
 #include "settings/PasswordGroup.h"
 
+#include "core/AppState.h"
 #include "core/PasswordChange.h"
+#include "core/Paths.h"
+#include "core/RecordsStore.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
@@ -14,7 +17,7 @@
 namespace {
 
 // What the user is told for each outcome that is not a plain success; GBK.
-std::string MessageOf(PasswordChangeStatus status)
+std::string MessageOf(const AppState &state, PasswordChangeStatus status)
 {
     switch (status) {
     case PasswordChangeStatus::Changed:
@@ -35,7 +38,7 @@ std::string MessageOf(PasswordChangeStatus status)
         return Gbk("无法用新密码重新保护本账号的记录文件（文件已损坏、不是用当前密码保存的，或无法写入），"
                    "密码没有修改");
     case PasswordChangeStatus::RecordsFileError:
-        return Gbk("无法读取本账号的记录文件（磁盘或文件系统出错），密码没有修改");
+        return UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn)) + Gbk("，密码没有修改");
     case PasswordChangeStatus::AccountsNotWritten:
         return Gbk("账户数据库无法写入，密码没有修改；记录文件仍使用原来的密码");
     }
@@ -85,7 +88,7 @@ void PasswordGroup::RunChange()
     const PasswordChangeResult result =
         ::ChangePassword(state, oldBox->Text(), newBox->Text(), confirmationBox->Text());
     if (result.status != PasswordChangeStatus::Changed) {
-        Tell(Gbk("提示 :"), MessageOf(result.status));
+        Tell(Gbk("提示 :"), MessageOf(state, result.status));
         return;
     }
     QPointer<PasswordGroup> self(this);

@@ -136,7 +136,12 @@ void SettingsWindow::ShowSearchBarCaption(bool on)
 
 void SettingsWindow::RefuseSwitch(KitCheckBox *box, const std::string &message)
 {
-    box->SetChecked(!box->IsChecked());
+    TellSwitch(box, !box->IsChecked(), message);
+}
+
+void SettingsWindow::TellSwitch(KitCheckBox *box, bool ticked, const std::string &message)
+{
+    box->SetChecked(ticked);
     KitMessageBox::Show(this, Gbk("提示 :"), message, {Gbk("确认")});
 }
 
@@ -151,9 +156,10 @@ void SettingsWindow::OnStartAtLoginClicked()
     case StartAtLoginResult::SettingFailed:
         RefuseSwitch(startAtLoginBox, Gbk("无法写入配置文件，设置没有改变"));
         return;
-    case StartAtLoginResult::SettingFailedEntryChanged:
-        RefuseSwitch(startAtLoginBox,
-                     Gbk("无法写入配置文件，设置没有改变；开机启动项已经改变且无法改回，请再点一次此选项"));
+    case StartAtLoginResult::OnWithoutEntry:
+        // The settings file says on, whichever way the click went.
+        TellSwitch(startAtLoginBox, true,
+                   Gbk("无法完成设置：此选项仍为开启，但开机启动项不存在，程序不会开机启动；请关闭后重新开启此选项"));
         return;
     }
 }

@@ -70,6 +70,8 @@ private:
     void ShowSearchBarCaption(bool on);
     // Tells a failed write of a switch and puts its tick back.
     void RefuseSwitch(KitCheckBox *box, const std::string &message);
+    // Tells a failed write of a switch and ticks the box as the settings file now has it.
+    void TellSwitch(KitCheckBox *box, bool ticked, const std::string &message);
 
     AppState &state;
     Navigator &navigator;

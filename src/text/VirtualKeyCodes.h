@@ -1,8 +1,10 @@
 #pragma once
 
 // The program's key numbers: the virtual-key codes its key handlers, hot keys and simulated key presses are written
-// with. The kit reports typed keys in them and the input backends map them to the system's keys. Here, at the bottom
-// of the layers, so that the kit, the input backends, core and the windows all take them from one list.
+// with. They are the PC keyboard's virtual-key codes as Windows numbers them, which Qt and X11 number otherwise (only
+// letters and digits agree with Qt): the kit reports typed keys in them (KitKeyCode.cpp) and the input backends map
+// them to X11 keysyms (X11Keys.cpp). Here, at the bottom of the layers, so that the kit, the input backends, core and
+// the windows all take them from one list.
 namespace VirtualKey {
 inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;

@@ -65,6 +65,7 @@ TEST_F(FirstRun, SecondStartWritesNothingAndBuildsTheSameKey)
     delete Window(WindowId::SignIn);
     KitTestSeam::ClearShown();
     services.autostartCalls.clear();
+    services.autostartTidies.clear();
 
     state->now = [] { return QDateTime(QDate(2030, 2, 3), QTime(4, 5, 6)); };
     Start();
@@ -72,7 +73,10 @@ TEST_F(FirstRun, SecondStartWritesNothingAndBuildsTheSameKey)
     EXPECT_EQ(SettingsBytes(), ini);
     EXPECT_EQ(ReadWholeFile(AccountsDatabasePath(*state)), accounts);
     EXPECT_TRUE(KitTestSeam::Shown().empty());
+    // What a stopped write of the start-at-login entry left beside it goes; the entry itself is left as the user
+    // has it, since the desktop's own settings may have removed it.
     EXPECT_TRUE(services.autostartCalls.empty());
+    EXPECT_EQ(services.autostartTidies, std::vector<std::string>{"Vodiviv"});
 }
 
 TEST_F(FirstRun, MissingAccountsDatabaseIsMadeAgainWithItsNotice)

@@ -101,8 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, FirstStartOnFullDisk, ::testing::Values(false, 
 struct RegistrationCase
 {
     const char *name;
-    bool recordsFileFits;    // the limit lets carol's new records file through, but not the larger DL.edb
-    bool recordsFileExisted; // a records file of that name was already there (it is kept as it is)
+    bool recordsFileFits; // the limit lets carol's new records file through, but not the larger DL.edb
+    // A records file of that name was already there, under the records key of this password ("" when none): under
+    // "secret2" it is carol's and is kept, under another it is set aside.
+    const char *existingFilePassword;
     const char *message;
 };
 
@@ -143,8 +145,10 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
                   static_cast<qint64>(sizes.emptyRecords));
     }
     const std::string carolFile = folder.File("caroldata.edb");
-    if (c.recordsFileExisted) {
-        ASSERT_TRUE(CreateRecordsDatabase(carolFile, RecordsKeyOf("carol", "old-password")));
+    const bool existed = *c.existingFilePassword != '\0';
+    const bool kept = existed && std::string(c.existingFilePassword) == "secret2";
+    if (existed) {
+        ASSERT_TRUE(CreateRecordsDatabase(carolFile, RecordsKeyOf("carol", c.existingFilePassword)));
     }
     const std::string accounts = ReadWholeFile(AccountsDatabasePath(*state));
     const std::string carolBefore = FileOrMissing(carolFile);
@@ -167,17 +171,23 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
     EXPECT_FALSE(VerifyAccount(*state, "carol", "secret2"));
     EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
 
-    // Room again: the same registration goes through. A records file that no account owned is set aside under a
-    // new name, byte for byte, and carol gets a file of her own that opens under her password.
+    // Room again: the same registration goes through. A records file that no account owned is kept when it opens
+    // under carol's password, and otherwise set aside under a new name, byte for byte, while carol gets a file of
+    // her own; either way her records file opens under her password.
     delete Window(WindowId::NewAccount);
     KitTestSeam::ClearShown();
     state->now = [] { return QDateTime(QDate(2026, 12, 14), QTime(5, 10, 59)); };
     Register("carol", "secret2");
     EXPECT_TRUE(BoxShownWith("注册成功"));
-    if (c.recordsFileExisted) {
+    if (kept) {
+        EXPECT_TRUE(BoxShownWith("文件夹中原有一个不属于任何账户的同名记录文件，能用此密码打开，其中的记录已由新账户"
+                                 "接管，文件没有改动"));
+        EXPECT_TRUE(ReadWholeFile(carolFile) == carolBefore) << "the kept file changed";
+    } else if (existed) {
         const std::string aside = folder.File("caroldata-unowned-20261214-051059.edb");
-        EXPECT_TRUE(KitTestSeam::Acknowledge(Gbk("文件夹中原有一个不属于任何账户的同名记录文件，已改名为“") +
-                                             ConvertUtf8ToGbk(aside) + Gbk("”保存，没有删除，也没有打开")));
+        EXPECT_TRUE(
+            KitTestSeam::Acknowledge(Gbk("文件夹中原有一个不属于任何账户的同名记录文件，用此密码打不开，已改名为“") +
+                                     ConvertUtf8ToGbk(aside) + Gbk("”保存，没有删除")));
         EXPECT_TRUE(ReadWholeFile(aside) == carolBefore) << "the set-aside file changed";
     }
     ASSERT_TRUE(RecordDb::Open(carolFile, RecordsKeyOf("carol", "secret2")));
@@ -189,12 +199,16 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistrationOnFullDisk,
-    ::testing::Values(RegistrationCase{"NothingFits", false, false,
+    ::testing::Values(RegistrationCase{"NothingFits", false, "",
                                        "无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"},
-                      RegistrationCase{"RecordsFileFitsAccountsDoNot", true, false,
+                      RegistrationCase{"RecordsFileFitsAccountsDoNot", true, "",
                                        "账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"},
-                      RegistrationCase{"RecordsFileKept", false, true,
-                                       "无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"}),
+                      // Set aside, then no room for carol's own file: the old one is put back.
+                      RegistrationCase{"UnownedFilePutBack", false, "old-password",
+                                       "无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败"},
+                      // Taken over, then no room in DL.edb: the file stays where and as it was.
+                      RegistrationCase{"OwnFileLeftAsItWas", false, "secret2",
+                                       "账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件"}),
     [](const auto &tested) { return std::string(tested.param.name); });
 
 using SignInOnFullDisk = AppFixture;

@@ -15,6 +15,7 @@
 #include "core/RecordsStore.h"
 #include "core/RecordsTextFormat.h"
 #include "core/Settings.h"
+#include "core/StartAtLogin.h"
 #include "platform/profile/Profile.h"
 #include "platform/recorddb/RecordDb.h"
 #include "platform/system/AtomicFile.h"
@@ -43,6 +44,7 @@ const std::string alicePassword = "alicepw1";
 const std::string aliceNewPassword = "newpass2";
 const std::string bobPassword = "bobpass1";
 const std::string carolPassword = "carolpw3";
+const std::string davePassword = "davepw12";
 const std::string earlierExport = "an earlier export\r\n";
 
 struct Folders
@@ -77,6 +79,19 @@ std::vector<RecordRow> LaterRows()
 {
     return {Row(Gbk("邮箱"), "alice", "pw-one-new"), Row("bank", "alice01", "pw-two"), Row("chat", "al2", "pw-four"),
             Row("work", "a.l", "pw-five")};
+}
+
+// The rows of dave's records file, there before dave is registered (his DL.edb entry lost, or the file copied in).
+std::vector<RecordRow> DaveRows()
+{
+    return {Row(Gbk("网银"), "dave", "pw-dave"), Row("shop", "d.ave", "pw-shop")};
+}
+
+// Where the prepared folder keeps a copy of dave's records file as it was before the step, out of the program's
+// folder, so that the check can compare it byte for byte.
+std::string DaveBeforePath(const std::string &root)
+{
+    return root + "/before/davedata.edb";
 }
 
 // Everything one process of the program needs: its state on the folder, with a fixed clock, cheap keys and the
@@ -167,6 +182,21 @@ std::string RunChange(Program &program)
     return Told(result.status == PasswordChangeStatus::Changed);
 }
 
+std::string RunSwitch(Program &program, bool on)
+{
+    switch (SwitchStartAtLogin(program.state, on)) {
+    case StartAtLoginResult::Switched:
+        return Told(true);
+    case StartAtLoginResult::EntryFailed:
+        return Told(false, "entry");
+    case StartAtLoginResult::SettingFailed:
+        return Told(false, "setting");
+    case StartAtLoginResult::OnWithoutEntry:
+        return Told(false, "on-without-entry");
+    }
+    return Told(false);
+}
+
 std::string RunExport(Program &program)
 {
     return Told(WriteExportFile(ExportPath(program.folders), ExportRecordsText(LaterRows())));
@@ -178,10 +208,13 @@ const std::map<std::string, std::function<std::string(Program &)>> &Steps()
         {"first-start", RunFirstStart},
         {"register", [](Program &p) { return RunRegistration(p, "bob", bobPassword); }},
         {"register-carol", [](Program &p) { return RunRegistration(p, "carol", carolPassword); }},
+        {"register-kept", [](Program &p) { return RunRegistration(p, "dave", davePassword); }},
         {"save", RunSave},
         {"change", RunChange},
         {"settings", [](Program &p) { return Told(Settings::SetSearchBar(p.state, false)); }},
         {"settings-prompt", [](Program &p) { return Told(Settings::SetUpdatePrompt(p.state, false)); }},
+        {"switch-on", [](Program &p) { return RunSwitch(p, true); }},
+        {"switch-off", [](Program &p) { return RunSwitch(p, false); }},
         {"export", RunExport},
     };
     return steps;
@@ -198,10 +231,23 @@ bool Prepare(const std::string &step, const std::string &root)
     if (step == "first-start") {
         return true;
     }
-    return program.Start().status == FirstRunResult::Status::Ready &&
-           RunRegistration(program, "alice", alicePassword) == "success" && program.SignIn("alice", alicePassword) &&
-           SaveRecordRows(program.state, program.state.signedIn, EarlierRows()).status == RecordsSave::Status::Saved &&
-           WriteFileAtomically(ExportPath(program.folders), earlierExport);
+    const bool prepared =
+        program.Start().status == FirstRunResult::Status::Ready &&
+        RunRegistration(program, "alice", alicePassword) == "success" && program.SignIn("alice", alicePassword) &&
+        SaveRecordRows(program.state, program.state.signedIn, EarlierRows()).status == RecordsSave::Status::Saved &&
+        WriteFileAtomically(ExportPath(program.folders), earlierExport) &&
+        (step != "switch-on" || SwitchStartAtLogin(program.state, false) == StartAtLoginResult::Switched);
+    if (!prepared || step != "register-kept") {
+        return prepared;
+    }
+    // dave's records file, under the key of the name and password he registers with, but no dave in DL.edb.
+    const SignedInUser dave{"dave", TextLeft(davePassword, 4)};
+    if (SaveRecordRows(program.state, dave, DaveRows()).status != RecordsSave::Status::Saved) {
+        return false;
+    }
+    const WholeFileRead kept = ReadWholeFileUpTo(RecordsDatabasePath(program.state, dave), 1 << 20);
+    fs::create_directories(fs::path(DaveBeforePath(root)).parent_path());
+    return kept.status == WholeFileRead::Status::Read && WriteFileAtomically(DaveBeforePath(root), kept.bytes);
 }
 
 // ---- the invariants, from the files alone ----
@@ -225,28 +271,52 @@ private:
         }
     }
     bool Told(std::size_t i, const char *what) const { return i < outcomes.size() && outcomes[i].rfind(what, 0) == 0; }
+    bool SwitchStep() const { return step.rfind("switch-", 0) == 0; }
+    bool EntryPresent() const { return fs::exists(program.folders.config + "/autostart/Vodiviv.desktop"); }
 
     std::string Setting(const char *section, const char *key)
     {
         return Profile::TryRead(SettingsPath(program.state), ConvertUtf8ToGbk(section), ConvertUtf8ToGbk(key))
             .value_or("<unreadable>");
     }
+    static bool Verifies(Program &on, const std::string &account, const std::string &password)
+    {
+        return BuildAccountsKey(on.state) && VerifyAccount(on.state, account, password);
+    }
     bool Verifies(const std::string &account, const std::string &password)
     {
-        return BuildAccountsKey(program.state) && VerifyAccount(program.state, account, password);
+        return Verifies(program, account, password);
     }
-    RecordsLoad SignInAndLoad(const std::string &account, const std::string &password)
+    static RecordsLoad SignInAndLoad(Program &on, const std::string &account, const std::string &password)
     {
         RecordsLoad load;
         load.status = RecordsLoad::Status::Unreadable;
-        return program.SignIn(account, password) ? LoadRecordRows(program.state, program.state.signedIn) : load;
+        return on.SignIn(account, password) ? LoadRecordRows(on.state, on.state.signedIn) : load;
+    }
+    RecordsLoad SignInAndLoad(const std::string &account, const std::string &password)
+    {
+        return SignInAndLoad(program, account, password);
+    }
+    bool RegistersAgain(Program &on, const std::string &account, const std::string &password)
+    {
+        return BuildAccountsKey(on.state) &&
+               RegisterAccount(on.state, account, password).status == RegistrationResult::Status::Added;
+    }
+    std::string DaveRecordsBytes()
+    {
+        const WholeFileRead file = ReadWholeFileUpTo(RecordsDatabasePathOf(program.state, "dave"), 1 << 20);
+        return file.status == WholeFileRead::Status::Read ? file.bytes : "<unreadable>";
     }
 
     void CheckDefaults();
     void CheckRegistration(std::size_t outcome, const std::string &account, const std::string &password);
+    void CheckUsable(Program &on, const std::string &account, const std::string &password,
+                     const std::vector<RecordRow> &rows);
+    void CheckKept();
     void CheckAliceRows(const std::vector<std::vector<RecordRow>> &allowed, const std::string &password);
     void CheckChange(const std::vector<RecordRow> &rows);
     void CheckSettings();
+    void CheckStartAtLogin(bool entryBeforeTheStart);
     void CheckExport();
     void CheckFiles();
 
@@ -262,42 +332,99 @@ void Checker::CheckDefaults()
     Expect(Setting("是否保存", "保存账号") == Gbk("否"), "remember account off");
     Expect(Setting("是否保存", "保存密码") == Gbk("否"), "remember password off");
     Expect(Setting("是否保存", "自动登录") == Gbk("否"), "automatic sign-in off");
-    Expect(Setting("是否开机启动", "是否开机启动") == Gbk("是"), "start at login on");
     if (step != "settings" && step != "race-settings") {
         Expect(Setting("是否开启搜索栏", "是否开启搜索栏") == Gbk("是"), "search bar on");
     }
     if (step != "race-settings") {
         Expect(Setting("是否自动提示更新", "是否自动提示更新") == Gbk("是"), "update prompt on");
     }
+    if (SwitchStep()) {
+        return; // CheckStartAtLogin checks what the switch left
+    }
+    Expect(Setting("是否开机启动", "是否开机启动") == Gbk("是"), "start at login on");
     const bool entryMayBeMissing = step == "first-start" && Told(0, "failure:autostart");
     Expect(entryMayBeMissing || fs::is_regular_file(program.folders.config + "/autostart/Vodiviv.desktop"),
            "the start-at-login entry");
+}
+
+// Never an entry while the switch says off: a stopped or failed switch leaves the old state, the new one, or the
+// switch on without an entry. The start neither makes nor removes the entry.
+void Checker::CheckStartAtLogin(bool entryBeforeTheStart)
+{
+    const bool on = step == "switch-on";
+    const bool entry = EntryPresent();
+    const std::string setting = Setting("是否开机启动", "是否开机启动");
+    Expect(entry == entryBeforeTheStart, "the start changed the start-at-login entry");
+    Expect(setting == Gbk("是") || setting == Gbk("否"), "the start-at-login switch is the old or the new value");
+    Expect(!entry || setting == Gbk("是"), "a start-at-login entry while the switch says off");
+    const bool isNew = entry == on && setting == (on ? Gbk("是") : Gbk("否"));
+    const bool isOld = entry == !on && setting == (on ? Gbk("否") : Gbk("是"));
+    Expect(!Told(0, "success") || isNew, "told switched, but the entry or the setting is not the new one");
+    Expect(!(Told(0, "failure:entry") || Told(0, "failure:setting")) || isOld,
+           "told not switched, but the entry or the setting changed");
+    Expect(!Told(0, "failure:on-without-entry") || (!entry && setting == Gbk("是")),
+           "told on without an entry, but it is not");
 }
 
 // The account is registered exactly when told so (or, after a kill, either way), and the name is usable: signed in
 // when registered, registrable when not, and its records saved and read back.
 void Checker::CheckRegistration(std::size_t outcome, const std::string &account, const std::string &password)
 {
-    bool registered = Verifies(account, password);
+    const bool registered = Verifies(account, password);
     if (Told(outcome, "success")) {
         Expect(registered, account + " was told registered but does not sign in");
     } else if (Told(outcome, "failure")) {
         Expect(!registered, account + " was told not registered but signs in");
     }
-    // Registered again under a password of other first letters (the records key takes three): a records file left
-    // by the stopped registration must not be taken
-    // for the new account's, since it would not open under the new password.
-    const std::string usable = registered ? password : "again" + password;
-    if (!registered) {
-        registered = RegisterAccount(program.state, account, usable).status == RegistrationResult::Status::Added;
-        Expect(registered, account + " cannot be registered again");
+    if (registered) {
+        CheckUsable(program, account, password, {});
+        return;
     }
-    const RecordsLoad load = SignInAndLoad(account, usable);
-    Expect(load.status == RecordsLoad::Status::Loaded && load.rows.empty(), account + "'s empty records file");
-    Expect(SaveRecordRows(program.state, program.state.signedIn, LaterRows()).status == RecordsSave::Status::Saved,
+    // A name left free is registered again, on two copies of the folder: under the same password, which keeps the
+    // empty records file that the stopped registration may have made under that key, and under a password of other
+    // first letters (the records key takes three), where such a file does not open and must not be taken for the new
+    // account's.
+    Program copy(program.folders.root + "/again-" + account);
+    fs::create_directories(copy.folders.root);
+    fs::copy(program.folders.app, copy.folders.app, fs::copy_options::recursive);
+    const std::string other = "again" + password;
+    Expect(RegistersAgain(program, account, password), account + " cannot be registered again");
+    CheckUsable(program, account, password, {});
+    Expect(RegistersAgain(copy, account, other), account + " cannot be registered again under another password");
+    CheckUsable(copy, account, other, {});
+}
+
+// The account signs in and its records file holds these rows; a save of other rows reads back.
+void Checker::CheckUsable(Program &on, const std::string &account, const std::string &password,
+                          const std::vector<RecordRow> &rows)
+{
+    const RecordsLoad load = SignInAndLoad(on, account, password);
+    Expect(load.status == RecordsLoad::Status::Loaded && load.rows == rows,
+           account + "'s records under " + password + " (" + std::to_string(load.rows.size()) + " rows)");
+    Expect(SaveRecordRows(on.state, on.state.signedIn, LaterRows()).status == RecordsSave::Status::Saved,
            account + " saves");
-    Expect(LoadRecordRows(program.state, program.state.signedIn).rows == LaterRows(),
-           account + "'s saved rows read back");
+    Expect(LoadRecordRows(on.state, on.state.signedIn).rows == LaterRows(), account + "'s saved rows read back");
+}
+
+// dave's records file, there before his registration and under its key, is byte for byte as it was whatever failed;
+// and dave is registered when told so and then signs in to those rows, or the name is free and its registration
+// now takes the file over.
+void Checker::CheckKept()
+{
+    const WholeFileRead before = ReadWholeFileUpTo(DaveBeforePath(program.folders.root), 1 << 20);
+    Expect(before.status == WholeFileRead::Status::Read && DaveRecordsBytes() == before.bytes,
+           "dave's records file changed");
+    const bool registered = Verifies("dave", davePassword);
+    if (Told(0, "success")) {
+        Expect(registered, "dave was told registered but does not sign in");
+    } else if (Told(0, "failure")) {
+        Expect(!registered, "dave was told not registered but signs in");
+    }
+    if (!registered) {
+        Expect(RegistersAgain(program, "dave", davePassword), "dave cannot be registered again");
+        Expect(DaveRecordsBytes() == before.bytes, "registered again, dave's records file changed");
+    }
+    CheckUsable(program, "dave", davePassword, DaveRows());
 }
 
 void Checker::CheckAliceRows(const std::vector<std::vector<RecordRow>> &allowed, const std::string &password)
@@ -358,7 +485,8 @@ void Checker::CheckExport()
 }
 
 // Every file is owner-only, and nothing is left but the program's own files and empty locks: no temporary, no
-// pending re-key, and a set-aside records file only where a registration set one aside.
+// pending re-key, and a set-aside records file only where a registration may have set one aside (never where the
+// file opened under the new account's key).
 void Checker::CheckFiles()
 {
     for (const auto &entry : fs::recursive_directory_iterator(program.folders.root)) {
@@ -371,7 +499,8 @@ void Checker::CheckFiles()
         Expect((info.st_mode & 07777) == 0600, name + " is not owner-only");
         const bool known = name == ConvertGbkToUtf8(Gbk("Q配置.ini")) || name == "DL.edb" ||
                            TextRight(name, 8) == "data.edb" || name == "Vodiviv.desktop" || name == "list.txt";
-        const bool setAside = name.find("data-unowned-") != std::string::npos && step.rfind("register", 0) == 0;
+        const bool setAside = name.find("data-unowned-") != std::string::npos && step.rfind("register", 0) == 0 &&
+                              step != "register-kept";
         const bool emptyLock = TextRight(name, 5) == ".lock" && entry.file_size() == 0;
         Expect(known || setAside || emptyLock,
                "left over: " + name + " (" + std::to_string(entry.file_size()) + " bytes)");
@@ -383,6 +512,7 @@ int Checker::Run()
     if (step == "first-start" && Told(0, "success")) {
         CheckDefaults(); // told done: done before any further start
     }
+    const bool entryBeforeTheStart = EntryPresent();
     const FirstRunResult next = program.Start();
     Expect(next.status == FirstRunResult::Status::Ready, "the next start is not ready to sign in");
     CheckDefaults();
@@ -392,6 +522,8 @@ int Checker::Run()
                "an account can be registered after the first start");
     } else if (step == "register") {
         CheckRegistration(0, "bob", bobPassword);
+    } else if (step == "register-kept") {
+        CheckKept();
     } else if (step == "race-register") {
         CheckRegistration(0, "bob", bobPassword);
         CheckRegistration(1, "carol", carolPassword);
@@ -406,6 +538,8 @@ int Checker::Run()
     } else {
         if (step == "settings" || step == "race-settings") {
             CheckSettings();
+        } else if (SwitchStep()) {
+            CheckStartAtLogin(entryBeforeTheStart);
         } else if (step == "export") {
             CheckExport();
         }

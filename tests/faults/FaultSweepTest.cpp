@@ -1,10 +1,11 @@
-// The fault-injection sweep. Each step of the program that writes files (first start, registration, a save, a
-// change of password, a settings write, an export) runs once to count its file-system calls on the program's
-// folders; then, for every call N of that run, it runs again with call N failed (EIO, ENOSPC), cut short (a write),
-// or with the process killed just before it. After each run a fresh process checks the invariants from the files
-// alone (fault_step check): the step is told as failed or the new state is whole; the records are the old or the
-// new rows, never a mix; exactly one password opens them; nothing is left with content; every file is 0600.
-// Two copies of the program racing each other are checked the same way.
+// The fault-injection sweep. Each step of the program that writes files (first start, registration, registration
+// over a records file of that name that opens under the new key, a save, a change of password, a settings write, the
+// start-at-login switch, an export) runs once to count its file-system calls on the program's folders; then, for
+// every call N of that run, it runs again with call N failed (EIO, ENOSPC), cut short (a write), or with the process
+// killed just before it. After each run a fresh process checks the invariants from the files alone (fault_step
+// check): the step is told as failed or the new state is whole; the records are the old or the new rows, never a mix;
+// exactly one password opens them; a records file that a registration keeps is byte for byte as it was; nothing is
+// left with content; every file is 0600. Two copies of the program racing each other are checked the same way.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -270,7 +271,8 @@ TEST_P(FaultSweep, EveryFailedCallAndEveryKillLeavesTheOldOrTheNewStateWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultSweep,
-                         ::testing::Values("first-start", "register", "save", "change", "settings", "export"),
+                         ::testing::Values("first-start", "register", "register-kept", "save", "change", "settings",
+                                           "switch-on", "switch-off", "export"),
                          [](const auto &tested) {
                              std::string name = tested.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

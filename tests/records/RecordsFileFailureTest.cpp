@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -142,25 +143,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecordsFile,
                                                   }}),
                          [](const auto &tested) { return std::string(tested.param.name); });
 
-// A records file deleted while the user works is made again by the next save.
-// A records file the system cannot look at (a link that leads back to itself: ELOOP, as EIO would) is neither
-// missing nor empty: the sign-in names it, and nothing is saved over it.
-TEST_F(RecordsFileFailure, ARecordsFileThatCannotBeLookedAtIsNamedAndNeverSavedOver)
+// What can stand where the records file should be and cannot be read as one: a link that leads back to itself
+// (ELOOP, as EIO would), a folder, a FIFO (which must not hold the program at its open).
+struct InPlace
+{
+    const char *name;
+    int (*make)(const char *path);
+};
+
+class UnreadableRecordsFile : public RecordsFileFailure, public ::testing::WithParamInterface<InPlace>
+{
+};
+
+// Neither missing nor empty, nor a wrong password: the sign-in names the file, and nothing is saved over it.
+TEST_P(UnreadableRecordsFile, IsNamedAndNeverSavedOver)
 {
     ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordsPath())));
-    ASSERT_EQ(::symlink(RecordsPath().c_str(), RecordsPath().c_str()), 0);
+    ASSERT_EQ(GetParam().make(RecordsPath().c_str()), 0);
+    const std::string unreadable =
+        "无法读取本账号的记录文件“" + RecordsPath() + "”（磁盘或文件系统出错，或它不是普通文件）";
     SignInAs("alice", "secret1");
     ASSERT_NE(Main(), nullptr);
-    EXPECT_TRUE(BoxShownWith(("无法读取本账号的记录文件“" + RecordsPath() +
-                              "”（磁盘或文件系统出错）。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动")
-                                 .c_str()));
+    EXPECT_TRUE(BoxShownWith((unreadable + "。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动").c_str()));
     AddRow("new");
-    KitTestSeam::ClearShown();
     EXPECT_EQ(Main()->SaveTable(), TableSave::refused);
     EXPECT_TRUE(BoxShownWith("本账号的记录文件无法打开，为了不覆盖它，本次登录不能保存。表格内容没有丢失"));
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(RecordsPath())).isSymLink());
+    struct stat info = {};
+    ASSERT_EQ(::lstat(RecordsPath().c_str(), &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode));
     EXPECT_EQ(Main()->Table()->RowCount(), 1);
+    // A save that finds it so, without the sign-in's refusal, names it too and writes nothing.
+    EXPECT_EQ(SaveRecordRows(*state, state->signedIn, {Seeded("x")}).status, RecordsSave::Status::FileError);
+    EXPECT_EQ(LoadRecordRows(*state, state->signedIn).status, RecordsLoad::Status::FileError);
+    ASSERT_EQ(::lstat(RecordsPath().c_str(), &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableRecordsFile,
+                         ::testing::Values(InPlace{"LinkToItself",
+                                                   [](const char *path) { return ::symlink(path, path); }},
+                                           InPlace{"Folder", [](const char *path) { return ::mkdir(path, 0700); }},
+                                           InPlace{"Fifo", [](const char *path) { return ::mkfifo(path, 0600); }}),
+                         [](const auto &tested) { return std::string(tested.param.name); });
+
+// A records file deleted while the user works is made again by the next save.
 
 TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
 {

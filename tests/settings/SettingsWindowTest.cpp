@@ -44,6 +44,14 @@ protected:
         ASSERT_TRUE(Profile::Write(SettingsPath(*state), ConvertUtf8ToGbk(name), ConvertUtf8ToGbk(name),
                                    ConvertUtf8ToGbk(value)));
     }
+    // The settings file still reads, but no write can take its lock.
+    void SpoilSettingsWrites()
+    {
+        const QString lock = QString::fromStdString(SettingsPath(*state) + ".lock");
+        QFile::remove(lock);
+        ASSERT_TRUE(QDir().mkpath(lock));
+    }
+    void AllowSettingsWrites() { QDir().rmdir(QString::fromStdString(SettingsPath(*state) + ".lock")); }
     // A settings file that is a folder reads as empty and cannot be written.
     void SpoilSettingsFile()
     {
@@ -146,24 +154,62 @@ TEST_F(SettingsWindowTest, StartAtLoginWritesTheEntryAndTheSetting)
     EXPECT_TRUE(KitTestSeam::Shown().empty());
 }
 
-TEST_F(SettingsWindowTest, AFailedStartAtLoginSwitchIsToldAndChangesNothing)
+// Every failure is told, and the box then shows what the settings file holds: the old value when nothing changed,
+// and on when the switch was left half done (on without an entry, so the program does not start at login).
+TEST_F(SettingsWindowTest, AFailedStartAtLoginSwitchIsToldAndTheBoxShowsTheSetting)
 {
+    struct Case
+    {
+        const char *what;
+        bool on;
+        bool settingsFail;         // no settings write succeeds
+        int failingEntryCall;      // 0: none
+        bool settingsFailWithThem; // from the failing entry call on
+        const char *message;
+        bool ticked;
+    };
+    const char *entryFailed = "无法写入或删除开机启动项，设置没有改变";
+    const char *settingFailed = "无法写入配置文件，设置没有改变";
+    const char *onWithoutEntry =
+        "无法完成设置：此选项仍为开启，但开机启动项不存在，程序不会开机启动；请关闭后重新开启此选项";
+    const Case cases[] = {
+        {"off, the entry fails", false, false, 1, false, entryFailed, true},
+        {"on, the entry fails", true, false, 1, false, entryFailed, false},
+        {"off, the setting fails", false, true, 0, false, settingFailed, true},
+        {"on, the setting fails", true, true, 0, false, settingFailed, false},
+        {"off, the setting fails and the entry cannot be put back", false, true, 2, false, onWithoutEntry, true},
+        {"on, the entry fails and the setting cannot be put back", true, false, 1, true, onWithoutEntry, true},
+    };
     SignIn();
-    services.autostartResult = false;
-    Click(Box(SettingsWindowNames::startAtLoginBox));
-    EXPECT_TRUE(BoxShownWith("无法写入或删除开机启动项，设置没有改变"));
-    EXPECT_TRUE(Box(SettingsWindowNames::startAtLoginBox)->IsChecked());
-    EXPECT_EQ(Setting("是否开机启动", "是否开机启动"), Gbk("是"));
-
-    services.autostartResult = true;
-    SpoilSettingsFile();
-    services.autostartCalls.clear();
-    Click(Box(SettingsWindowNames::startAtLoginBox));
-    EXPECT_TRUE(BoxShownWith("无法写入配置文件，设置没有改变"));
-    EXPECT_TRUE(Box(SettingsWindowNames::startAtLoginBox)->IsChecked());
-    ASSERT_EQ(services.autostartCalls.size(), 2u);
-    EXPECT_TRUE(services.autostartCalls[0].remove);
-    EXPECT_FALSE(services.autostartCalls[1].remove); // put back
+    KitCheckBox *box = Box(SettingsWindowNames::startAtLoginBox);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        services.autostartAnswer = nullptr;
+        AllowSettingsWrites();
+        if (box->IsChecked() == c.on) {
+            Click(box);
+        }
+        ASSERT_EQ(box->IsChecked(), !c.on);
+        services.autostartCalls.clear();
+        KitTestSeam::ClearShown();
+        if (c.settingsFail) {
+            SpoilSettingsWrites();
+        }
+        services.autostartAnswer = [&](const RecordingServices::AutostartCall &) {
+            const bool fails = static_cast<int>(services.autostartCalls.size()) == c.failingEntryCall;
+            if (fails && c.settingsFailWithThem) {
+                SpoilSettingsWrites();
+            }
+            return !fails;
+        };
+        Click(box);
+        EXPECT_EQ(KitTestSeam::Shown().size(), 1u);
+        EXPECT_TRUE(BoxShownWith(c.message));
+        EXPECT_EQ(box->IsChecked(), c.ticked);
+        EXPECT_EQ(Setting("是否开机启动", "是否开机启动"), c.ticked ? Gbk("是") : Gbk("否"));
+    }
+    services.autostartAnswer = nullptr;
+    AllowSettingsWrites();
 }
 
 TEST_F(SettingsWindowTest, TheSearchBarSwitchShowsAndHidesTheStrip)

@@ -12,9 +12,11 @@
 #include "records/MainWindow.h"
 
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -155,69 +157,141 @@ TEST_F(DesktopTest, KeysHeldByAnotherProgramAreLeftOutCleanly)
     other.Ungrab(Ctrl, VirtualKey::Down, true);
 }
 
-// The window slides off the left, right and top edges while the mouse is elsewhere and comes back when the mouse
-// touches the strip that stays. Its place is the one the X server has, window manager and all.
-TEST_F(DesktopTest, DocksAtTheScreenEdgesWithTheRealPointer)
+// The main window docking with the real pointer; its place and the search strip's are the X server's, window
+// manager and all.
+class DesktopDockingTest : public DesktopTest
 {
-    SignIn();
-    MainWindow *main = Main();
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        SignIn();
+        main = Main();
+        strip = Window(WindowId::SearchStrip);
+        ASSERT_NE(strip, nullptr);
+        screen = QGuiApplication::primaryScreen()->geometry();
+    }
+
+    std::optional<QRect> ServerPlace(const QWidget *window) { return other.FrameGeometry(Id(window)); }
+    static unsigned long Id(const QWidget *window) { return window->windowHandle()->winId(); }
+    // Runs the event loop as the program does, handling each event as soon as it comes, until condition holds or ms
+    // milliseconds pass. (QTest's waits sleep between rounds of events, which gives the window manager time that it
+    // does not have with the program.)
+    static bool RunFor(int ms, const std::function<bool()> &condition)
+    {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (condition()) {
+                loop.quit();
+            }
+        });
+        check.start(20);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return condition();
+    }
+    // The window manager answers a move in its own time, and the timer places a docked window again on every tick:
+    // a place counts once it has held for a few ticks.
+    static bool Holds(const std::function<bool()> &condition)
+    {
+        return RunFor(WaitMs, condition) && !RunFor(350, [&] { return !condition(); });
+    }
+    bool MainAt(const QPoint &topLeft)
+    {
+        return Holds([&] { return ServerPlace(main) == QRect(topLeft, main->size()); });
+    }
+    // The strip is on the screen, collapsed at the main window's right edge, its top 240 pixels above the main
+    // window's lower edge.
+    bool StripFollows(const QPoint &mainTopLeft)
+    {
+        const int right = mainTopLeft.x() + main->width();
+        const int bottom = mainTopLeft.y() + main->height();
+        const QRect place(right - 2, bottom - 240, 2, 140);
+        return Holds([&] { return other.Viewable(Id(strip)) && ServerPlace(strip) == place; });
+    }
+    std::string Where(const QWidget *window)
+    {
+        const std::optional<QRect> place = ServerPlace(window);
+        return place ? QStringLiteral("%1,%2 %3x%4")
+                           .arg(place->x())
+                           .arg(place->y())
+                           .arg(place->width())
+                           .arg(place->height())
+                           .toStdString()
+                     : std::string("unknown");
+    }
+    bool OnTop() const { return main->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }
+    void PointerAway() { other.MovePointer(screen.center().x(), screen.bottom() - 10); }
+
+    MainWindow *main = nullptr;
+    QWidget *strip = nullptr;
+    QRect screen;
+};
+
+// At each edge, cycle after cycle: the window slides off while the mouse is elsewhere, comes back when the mouse
+// touches the strip that stays, and the user clicks into it. A move sets one coordinate and keeps the other, and the
+// search strip follows the window.
+TEST_F(DesktopDockingTest, DocksAgainAndAgainKeepingTheOtherCoordinate)
+{
     const int width = main->width();
     const int height = main->height();
-    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    const auto serverGeometry = [&] { return other.FrameGeometry(main->windowHandle()->winId()); };
-    // The window manager answers a move in its own time, and the timer places a docked window again on every tick:
-    // the place counts once the window has stayed there for a few ticks.
-    const auto placedAt = [&](int left, int top) {
-        const auto there = [&] { return serverGeometry() == QRect(left, top, width, height); };
-        return Eventually(there) && (QTest::qWait(350), there());
+    const int screenWidth = screen.width();
+    struct Edge
+    {
+        const char *name;
+        QPoint start;
+        QPoint docked;
+        QPoint back;
+        QPoint onStrip; // the pointer on the strip that stays
+        bool onTop;     // while docked
     };
-    const auto where = [&] {
-        const std::optional<QRect> geometry = serverGeometry();
-        return geometry ? QStringLiteral("%1,%2 %3x%4")
-                              .arg(geometry->x())
-                              .arg(geometry->y())
-                              .arg(geometry->width())
-                              .arg(geometry->height())
-                              .toStdString()
-                        : std::string("unknown");
+    const Edge edges[] = {
+        {"left", {0, 200}, {2 - width, 200}, {0, 200}, {1, 250}, false},
+        {"right",
+         {screenWidth - width + 20, 150},
+         {screenWidth - 2, 150},
+         {screenWidth - width, 150},
+         {screenWidth - 1, 200},
+         true},
+        {"top", {130, 1}, {130, 2 - height}, {130, 0}, {430, 0}, true},
     };
-    const auto onTop = [&] { return main->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
-    // Back from the edge, the window is in the window manager's frame again.
-    const auto framed = [&] { return other.Framed(main->windowHandle()->winId()); };
+    for (const Edge &edge : edges) {
+        SCOPED_TRACE(edge.name);
+        main->move(edge.start);
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            SCOPED_TRACE(cycle);
+            PointerAway();
+            ASSERT_TRUE(MainAt(edge.docked)) << Where(main);
+            EXPECT_EQ(OnTop(), edge.onTop);
 
-    other.MovePointer(screenWidth / 2, 790);
-    main->move(0, 100);
-    EXPECT_TRUE(placedAt(2 - width, 100)) << where();
-    EXPECT_FALSE(onTop());
-    other.MovePointer(1, 150);
-    EXPECT_TRUE(placedAt(0, 100)) << where();
-    EXPECT_TRUE(framed());
+            other.MovePointer(edge.onStrip.x(), edge.onStrip.y());
+            ASSERT_TRUE(MainAt(edge.back)) << Where(main);
+            EXPECT_FALSE(OnTop());
+            EXPECT_TRUE(other.Framed(Id(main)));
 
-    other.MovePointer(screenWidth / 2, 790);
-    main->move(screenWidth - width + 20, 100);
-    EXPECT_TRUE(placedAt(screenWidth - 2, 100)) << where();
-    EXPECT_TRUE(onTop());
-    // Another window the user brings to the front does not cover the strip for long.
+            const QPoint ground = edge.back + QPoint(10, 460); // no control there, left of the buttons
+            other.Click(ground.x(), ground.y());
+            ASSERT_TRUE(MainAt(edge.back)) << Where(main);
+            EXPECT_TRUE(StripFollows(edge.back)) << Where(strip);
+        }
+    }
+}
+
+// Docked at the right edge, the window stays on top: another window the user brings to the front does not cover
+// the strip for long.
+TEST_F(DesktopDockingTest, StaysAboveAWindowBroughtToTheFront)
+{
+    const int screenWidth = screen.width();
+    PointerAway();
+    main->move(screenWidth - main->width() + 20, 100);
+    ASSERT_TRUE(MainAt({screenWidth - 2, 100})) << Where(main);
     QWidget cover;
     cover.setGeometry(screenWidth - 300, 50, 300, 300);
     cover.show();
     cover.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&cover));
-    EXPECT_TRUE(Eventually([&] { return other.StacksAbove(main->windowHandle()->winId(), cover.winId()); }));
-    cover.close();
-    other.MovePointer(screenWidth - 1, 150);
-    EXPECT_TRUE(placedAt(screenWidth - width, 100)) << where();
-    EXPECT_FALSE(onTop());
-    EXPECT_TRUE(framed());
-
-    other.MovePointer(screenWidth / 2, 790);
-    main->move(100, 1);
-    EXPECT_TRUE(placedAt(100, 2 - height)) << where();
-    EXPECT_TRUE(onTop());
-    other.MovePointer(300, 0);
-    EXPECT_TRUE(placedAt(100, 0)) << where();
-    EXPECT_FALSE(onTop());
-    EXPECT_TRUE(framed());
+    EXPECT_TRUE(Eventually([&] { return other.StacksAbove(Id(main), cover.winId()); }));
 }
 
 } // namespace

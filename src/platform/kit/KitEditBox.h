@@ -17,9 +17,11 @@ class KitEditBox : public QWidget
     Q_OBJECT
 
 public:
+    // The kit's input flags, bits of one number (SetInputFlags): 1 and 2 are the box's own, 4 to 256 the classes of
+    // typed characters it refuses (KitInputFilter::Flag).
     enum InputFlag {
-        ReadOnly = 1,
-        Masked = 2,
+        ReadOnly = 1, // the user cannot change the text
+        Masked = 2,   // the text is shown masked, as in a password box (a single-line box only)
         NoLower = KitInputFilter::NoLower,
         NoUpper = KitInputFilter::NoUpper,
         NoDigits = KitInputFilter::NoDigits,

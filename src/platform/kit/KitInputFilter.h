@@ -9,14 +9,15 @@
 class KitInputFilter
 {
 public:
+    // Bits of the edit box's input flags (KitEditBox::InputFlag); 1 and 2 are the box's read-only and masked flags.
     enum Flag {
-        NoLower = 4,
-        NoUpper = 8,
-        NoDigits = 16,
-        NoDoubleByte = 32,
-        NoOtherSingleByte = 64,
-        NoDot = 128,
-        NoSpace = 256
+        NoLower = 4,            // a to z
+        NoUpper = 8,            // A to Z
+        NoDigits = 16,          // 0 to 9
+        NoDoubleByte = 32,      // every character that takes two bytes in GBK (Chinese, full-width signs)
+        NoOtherSingleByte = 64, // the other printable one-byte characters
+        NoDot = 128,            // "."
+        NoSpace = 256           // " "
     };
 
     struct Result

@@ -18,10 +18,11 @@ class KitTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // Kinds of column as the kit numbers them.
+    // Kinds of column as the kit numbers them; callers pass the kind as a plain int (KitTable::InsertColumn). There
+    // is no kind 1: any number but 2 draws a plain column.
     enum ColumnKind : int {
-        PlainColumn = 0,
-        LinkColumn = 2, // the cell text is drawn as a link the user clicks
+        PlainColumn = 0, // the cell text is drawn as it is, left-aligned
+        LinkColumn = 2,  // the cell text is drawn centred as a link the user clicks
     };
     // Extra item data roles: whether the cell's row is selected, and the kind of the cell's column.
     static constexpr int SelectedRole = Qt::UserRole + 1;

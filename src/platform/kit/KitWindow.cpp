@@ -113,7 +113,7 @@ bool KitWindow::PlaceOutsideWindowManager(const QPoint &topLeft)
         move(topLeft);
         return true;
     }
-    if (management == Management::managed) {
+    if (management == Management::managed || management == Management::returning) {
         // The override-redirect attribute counts when a window is mapped. A window mapped again before the window
         // manager has finished with the unmap would be taken back into its frame or unmapped by it: it waits.
         management = Management::leaving;
@@ -136,11 +136,11 @@ bool KitWindow::PlaceOutsideWindowManager(const QPoint &topLeft)
 
 void KitWindow::ReturnToWindowManager()
 {
-    if (management == Management::managed) {
+    if (management == Management::managed || management == Management::returning) {
         return;
     }
     const bool shown = management == Management::outside ? isVisible() : shownBeforeLeaving;
-    management = Management::managed;
+    management = Management::returning;
     const QPoint place = pos();
     hide();
     setWindowFlag(Qt::X11BypassWindowManagerHint, false);
@@ -148,9 +148,28 @@ void KitWindow::ReturnToWindowManager()
     setVisible(shown);
 }
 
+bool KitWindow::FinishReturnToWindowManager()
+{
+    if (management != Management::returning) {
+        return true;
+    }
+    if (isVisible()) {
+        const std::optional<QRect> shown = ShownFrameGeometry(windowHandle());
+        if (!shown) {
+            return false;
+        }
+        // The window manager confirms the move without moving anything on the screen.
+        if (shown->topLeft() != frameGeometry().topLeft()) {
+            move(shown->topLeft());
+        }
+    }
+    management = Management::managed;
+    return true;
+}
+
 bool KitWindow::IsOutsideWindowManager() const
 {
-    return management != Management::managed;
+    return management == Management::leaving || management == Management::outside;
 }
 
 void KitWindow::CentreOnScreen()

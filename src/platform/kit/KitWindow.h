@@ -40,7 +40,14 @@ public:
     // the window is simply moved.
     bool PlaceOutsideWindowManager(const QPoint &topLeft);
     // Gives a window placed outside back to the window manager, at the place it has; nothing for a managed window.
+    // FinishReturnToWindowManager ends the return.
     void ReturnToWindowManager();
+    // Qt hears of the last move made outside only once the window manager has taken the window into a new frame, and
+    // then asks the X server where the window is: before the window manager has put that frame in place (openbox makes
+    // it at the screen's origin), the answer is wrong, and nothing corrects it later. Once the window manager shows
+    // the window, its place is read from the X server and given to Qt. False until then: call again at a later tick.
+    // True for a window that is not coming back.
+    bool FinishReturnToWindowManager();
     bool IsOutsideWindowManager() const;
     void CentreOnScreen();
     // A small window without caption (a tool strip) hides the title bar; its controls then start at the top.
@@ -64,7 +71,7 @@ private:
 
     KitTitleBar *titleBar;
     int nextCaptionButton = 3;
-    enum class Management { managed, leaving, outside };
+    enum class Management { managed, leaving, outside, returning };
     Management management = Management::managed;
     bool shownBeforeLeaving = false;
     QPointer<QPropertyAnimation> effect;

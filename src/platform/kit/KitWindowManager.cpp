@@ -11,19 +11,41 @@ namespace {
 
 constexpr long withdrawnState = 0;
 
-bool HasFrame(Display *display, Window window)
+// The window's parent; None when the server did not say.
+Window ParentOf(Display *display, Window window, Window &root)
 {
-    Window root = 0;
-    Window parent = 0;
+    Window parent = None;
     Window *children = nullptr;
     unsigned int childCount = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &childCount)) {
-        return false;
+        return None;
     }
     if (children) {
         XFree(children);
     }
-    return parent != root;
+    return parent;
+}
+
+bool HasFrame(Display *display, Window window)
+{
+    Window root = None;
+    const Window parent = ParentOf(display, window, root);
+    return parent != None && parent != root;
+}
+
+// The ancestor of window whose parent is the root window: the window manager's frame, or the window itself; None
+// when the server did not say.
+Window TopLevelOf(Display *display, Window window)
+{
+    Window root = None;
+    Window frame = window;
+    for (Window parent = ParentOf(display, frame, root); parent != None; parent = ParentOf(display, frame, root)) {
+        if (parent == root) {
+            return frame;
+        }
+        frame = parent;
+    }
+    return None;
 }
 
 bool IsManaged(Display *display, Window window)
@@ -46,15 +68,46 @@ bool IsManaged(Display *display, Window window)
     return managed;
 }
 
+Display *X11Display()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
 } // namespace
 
 bool WindowManagerHasLetGo(const QWindow *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !window->handle() || !x11 || !x11->display()) {
+    Display *display = X11Display();
+    if (!window || !window->handle() || !display) {
         return true;
     }
-    Display *display = x11->display();
     const auto id = static_cast<Window>(window->winId());
     return !HasFrame(display, id) && !IsManaged(display, id);
+}
+
+std::optional<QRect> ShownFrameGeometry(const QWindow *window)
+{
+    Display *display = X11Display();
+    if (!window || !window->handle() || !display) {
+        return window ? std::optional<QRect>(window->frameGeometry()) : std::nullopt;
+    }
+    const auto id = static_cast<Window>(window->winId());
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, id, &attributes) || attributes.map_state != IsViewable) {
+        return std::nullopt;
+    }
+    const Window frame = TopLevelOf(display, id);
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    // The frame's parent is the root window: its place is in root coordinates.
+    if (frame == None || !XGetGeometry(display, frame, &root, &x, &y, &width, &height, &border, &depth)) {
+        return std::nullopt;
+    }
+    return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
 }

@@ -23,9 +23,8 @@ std::string Read(const std::string &iniPath, const std::string &section, const s
 // section's last key line) as needed; every other line stays byte for byte as it was. The file is replaced
 // atomically, so a failed write leaves the old file whole, and under a lock of the file ("<file>.lock"), so that the
 // changes of two copies of the program never overwrite each other. False when the file cannot be read (any error but
-// ENOENT) or written, and
-// when a name or the value cannot be held by an INI line (a line break anywhere, "]" in a section name, "=" in a
-// key name, a key name starting with "[" or ";", an empty name); nothing is written then.
+// ENOENT) or written, and when a name or the value cannot be held by an INI line (a line break anywhere, "]" in a
+// section name, "=" in a key name, a key name starting with "[" or ";", an empty name); nothing is written then.
 bool Write(const std::string &iniPath, const std::string &section, const std::string &key, const std::string &value);
 
 struct Entry

@@ -1,7 +1,5 @@
 #include "platform/recorddb/KeyCache.h"
 
-#include "text/GbkString.h"
-
 #include <algorithm>
 #include <sodium.h>
 #include <utility>
@@ -46,7 +44,7 @@ std::string Lookup(const std::string &path, const std::string &password, const K
     const SecureKey &hashKey = HashKey();
     crypto_generichash(hash, sizeof(hash), reinterpret_cast<const unsigned char *>(password.data()), password.size(),
                        hashKey.Data(), hashKey.IsValid() ? SecureKey::size : 0);
-    std::string lookup = TextUpperAscii(path);
+    std::string lookup = path;
     lookup.push_back('\0');
     lookup.append(reinterpret_cast<const char *>(params.salt.data()), params.salt.size());
     AppendBytes(lookup, params.opsLimit);

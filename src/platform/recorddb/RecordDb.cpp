@@ -3,7 +3,6 @@
 #include "platform/recorddb/RecordFile.h"
 #include "platform/recorddb/RecordImage.h"
 #include "platform/recorddb/RecordTable.h"
-#include "text/GbkString.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +13,6 @@ namespace {
 struct OpenDatabase
 {
     std::string path;
-    std::string foldedPath;
     RecordTable table;
     FileKey key;
     bool rekeyed = false;
@@ -25,9 +23,7 @@ OpenDatabase *current = nullptr;
 
 std::vector<std::unique_ptr<OpenDatabase>>::iterator Find(const std::string &path)
 {
-    const std::string folded = TextUpperAscii(path);
-    return std::find_if(openDatabases.begin(), openDatabases.end(),
-                        [&](const auto &db) { return db->foldedPath == folded; });
+    return std::find_if(openDatabases.begin(), openDatabases.end(), [&](const auto &db) { return db->path == path; });
 }
 
 std::vector<FieldInf> FieldsUpToEmptyName(const std::vector<FieldInf> &fields)
@@ -59,7 +55,6 @@ std::unique_ptr<OpenDatabase> Load(const std::string &path, const std::string &p
         return nullptr;
     }
     db->path = path;
-    db->foldedPath = TextUpperAscii(path);
     db->table = std::move(*table);
     return db;
 }

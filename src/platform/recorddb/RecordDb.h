@@ -17,9 +17,9 @@ struct FieldInf
 // The record database engine: password-protected files of named fixed-width text fields, with one list of open
 // databases and one current database, each with its current record.
 //
-// - Paths are the file system's own names (UTF-8), like every path of the program; two paths name the same database
-// when they are equal
-//   ignoring the case of ASCII letters (Close, IsOpen, MakeCurrent and the already-open check of Open).
+// - Paths are the file system's own names (UTF-8), like every path of the program, and match byte for byte (Close,
+//   IsOpen, MakeCurrent and the already-open check of Open): on Linux "Bobdata.edb" and "bobdata.edb" are two files,
+//   the records of two accounts, and may be open at once.
 // - Every field holds text, whatever its type number: a value longer than the field's width in bytes is cut to
 //   the width, never leaving the first byte of a double-byte character at the end (so a cut can keep one byte
 //   less than the width); a shorter value reads back as written; a value with a zero byte keeps what comes before
@@ -43,11 +43,11 @@ bool Create(const std::string &path, const std::vector<FieldInf> &fields, const 
 bool Open(const std::string &path, const std::string &password);
 
 // Reads every record of the file without opening it, for a caller that keeps the values in a form of its own: begin
-// gets the number of records, then each every record in order (those marked deleted too), its values in field order as
-// a read after Open gives them, valid during the call only. Fails as Open does (LastOpenFailure tells why), also on a
-// file that is open; the current database stays as it was. A file that turns out damaged after some records were
-// handed on fails all the same: the caller drops what it was given. The decrypted file is wiped and its memory given
-// back to the system before the call returns.
+// gets the number of records, then each gets every record in order (those marked deleted too), its values in field
+// order as a read after Open gives them, valid during the call only. Fails as Open does (LastOpenFailure tells why),
+// also on a file that is open; the current database stays as it was. A file that turns out damaged after some records
+// were handed on fails all the same: the caller drops what it was given. The decrypted file is wiped and its memory
+// given back to the system before the call returns.
 bool ReadRecords(const std::string &path, const std::string &password,
                  const std::function<void(std::size_t count)> &begin,
                  const std::function<void(const std::vector<std::string_view> &values)> &each);

@@ -72,11 +72,12 @@ std::optional<KdfParams> ReadHeader(const unsigned char *header)
     return valid ? std::optional(params) : std::nullopt;
 }
 
-// An open file descriptor, closed when it goes.
+// An open file descriptor, closed when it goes. Opened without blocking, so that a FIFO in a file's place cannot hold
+// the program; Size refuses anything but a regular file.
 class OpenFile
 {
 public:
-    explicit OpenFile(const std::string &path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit OpenFile(const std::string &path) : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
     ~OpenFile()
     {
         if (fd >= 0) {

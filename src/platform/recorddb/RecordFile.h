@@ -48,8 +48,7 @@ std::optional<Payload> Read(const std::string &path, const std::string &password
 QByteArray Seal(const FileKey &key, std::string_view payload);
 
 // Seals the payload, encrypting it in place (no copy of a large image, and no clear text left in the buffer), and
-// replaces the file with it atomically; false when that fails, leaving the
-// earlier file as it was.
+// replaces the file with it atomically; false when that fails, leaving the earlier file as it was.
 bool Write(const std::string &path, const FileKey &key, char *payload, std::size_t size);
 
 } // namespace RecordFile

@@ -150,23 +150,6 @@ bool RemoveIfStale(const std::string &path)
     return removed;
 }
 
-void RemoveStaleTemporariesOf(const std::string &path)
-{
-    const std::string folder = FolderOf(path);
-    const std::string prefix = NameOf(path) + std::string(temporaryMark);
-    DIR *listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return;
-    }
-    while (const dirent *entry = ::readdir(listing)) {
-        const std::string_view name(entry->d_name);
-        if (name.substr(0, prefix.size()) == prefix && IsAtomicWriteTemporary(name)) {
-            RemoveIfStale(folder + "/" + std::string(name));
-        }
-    }
-    ::closedir(listing);
-}
-
 } // namespace
 
 bool IsAtomicWriteTemporary(std::string_view fileName)
@@ -198,6 +181,23 @@ bool RemoveStaleTemporaries(const std::string &folder)
     }
     ::closedir(listing);
     return allRemoved;
+}
+
+void RemoveStaleTemporariesOf(const std::string &path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string prefix = NameOf(path) + std::string(temporaryMark);
+    DIR *listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) == prefix && IsAtomicWriteTemporary(name)) {
+            RemoveIfStale(folder + "/" + std::string(name));
+        }
+    }
+    ::closedir(listing);
 }
 
 bool WriteFileAtomically(const std::string &path, std::initializer_list<std::string_view> pieces)

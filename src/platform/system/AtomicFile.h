@@ -28,5 +28,9 @@ inline bool WriteFileAtomically(const std::string &path, std::string_view conten
 // the folder could not be listed or a stale temporary could not be removed.
 bool RemoveStaleTemporaries(const std::string &folder);
 
+// The same for the temporaries of one file only (path is that file's path); the folder's other files are left
+// alone. Best effort: what cannot be removed now stays for a later call.
+void RemoveStaleTemporariesOf(const std::string &path);
+
 // True when a name of the folder is one of the temporaries of WriteFileAtomically.
 bool IsAtomicWriteTemporary(std::string_view fileName);

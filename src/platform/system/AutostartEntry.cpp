@@ -118,3 +118,10 @@ bool SetAutostartEntry(const std::string &name, const std::string &data, bool re
     }
     return WriteEntry(EntryFile(name), EntryText(name, data, environment));
 }
+
+void RemoveStaleAutostartTemporaries(const std::string &name)
+{
+    if (IsSafeName(name)) {
+        RemoveStaleTemporariesOf(EntryFile(name).toStdString());
+    }
+}

@@ -16,3 +16,8 @@ using AutostartEnvironment = std::vector<std::pair<std::string, std::string>>;
 // replaced atomically.
 bool SetAutostartEntry(const std::string &name, const std::string &data, bool remove,
                        const AutostartEnvironment &environment = {});
+
+// Removes what interrupted writes of the entry name left beside it ("<name>.desktop.vdvtmp-XXXXXXXX"): no other file
+// of the autostart folder, not the entry itself, and no temporary that a running write still holds. Best effort;
+// nothing for a name that SetAutostartEntry refuses.
+void RemoveStaleAutostartTemporaries(const std::string &name);

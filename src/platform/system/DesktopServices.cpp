@@ -57,6 +57,11 @@ bool DesktopServices::SetAutostart(const std::string &name, const std::string &d
     return SetAutostartEntry(name, data, remove, environment);
 }
 
+void DesktopServices::RemoveStaleAutostartTemporaries(const std::string &name)
+{
+    ::RemoveStaleAutostartTemporaries(name);
+}
+
 void DesktopServices::SetClipboardText(const std::string &gbk, bool secret)
 {
     textFetched = std::make_shared<bool>(false);

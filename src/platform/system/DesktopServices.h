@@ -17,6 +17,7 @@ public:
     }
 
     bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
+    void RemoveStaleAutostartTemporaries(const std::string &name) override;
     void SetClipboardText(const std::string &gbk, bool secret) override;
     std::string ClipboardText() override;
     bool ClipboardTextFetched() override;

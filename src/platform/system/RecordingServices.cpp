@@ -3,7 +3,12 @@
 bool RecordingServices::SetAutostart(const std::string &name, const std::string &data, bool remove)
 {
     autostartCalls.push_back({name, data, remove});
-    return autostartResult;
+    return autostartAnswer ? autostartAnswer(autostartCalls.back()) : autostartResult;
+}
+
+void RecordingServices::RemoveStaleAutostartTemporaries(const std::string &name)
+{
+    autostartTidies.push_back(name);
 }
 
 void RecordingServices::SetClipboardText(const std::string &gbk, bool secret)

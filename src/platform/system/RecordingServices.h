@@ -2,6 +2,7 @@
 
 #include "platform/system/SystemServices.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     };
 
     bool SetAutostart(const std::string &name, const std::string &data, bool remove) override;
+    void RemoveStaleAutostartTemporaries(const std::string &name) override;
     void SetClipboardText(const std::string &gbk, bool secret) override;
     // Reading the clipboard counts as its text being fetched, as a paste would.
     std::string ClipboardText() override;
@@ -31,6 +33,7 @@ public:
     void OpenAddress(const std::string &gbk) override;
 
     std::vector<AutostartCall> autostartCalls;
+    std::vector<std::string> autostartTidies; // the names given to RemoveStaleAutostartTemporaries
     std::vector<ClipboardWrite> clipboardWrites;
     std::vector<std::string> openedAddresses;
     std::string clipboard;         // what ClipboardText gives; SetClipboardText replaces it
@@ -38,4 +41,7 @@ public:
     QPoint pointer;                // what PointerPosition gives
     int screenWidth = 1366;        // what PrimaryScreenWidth gives
     bool autostartResult = true;   // what SetAutostart answers
+    // When set, gives SetAutostart's answer instead, call by call; a test may also look at or change its files there,
+    // between the program's other steps.
+    std::function<bool(const AutostartCall &)> autostartAnswer;
 };

@@ -14,6 +14,8 @@ public:
     // Writes (remove false) or deletes (remove true) the program's start-at-login entry name, which runs data.
     // False when it could not be done; nothing is shown either way.
     virtual bool SetAutostart(const std::string &name, const std::string &data, bool remove) = 0;
+    // Removes what interrupted writes of the entry name left beside it, and nothing else: the entry stays as it is.
+    virtual void RemoveStaleAutostartTemporaries(const std::string &name) = 0;
 
     // A secret text is marked so that clipboard managers keep it out of their history.
     virtual void SetClipboardText(const std::string &gbk, bool secret) = 0;

@@ -25,7 +25,9 @@ bool ReadExactly(int fd, void *into, std::size_t count)
 WholeFileRead ReadWholeFileUpTo(const std::string &path, std::int64_t maxBytes)
 {
     WholeFileRead read;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or a device put in a file's place would hold the open for good. Only a regular file
+    // is read, and for one the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         read.status = errno == ENOENT ? WholeFileRead::Status::Missing : WholeFileRead::Status::Unreadable;
         return read;

@@ -321,6 +321,12 @@ bool SecondXClient::Framed(unsigned long window)
     return parent != None && parent != DefaultRootWindow(display);
 }
 
+bool SecondXClient::Viewable(unsigned long window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(connection->display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 std::uintptr_t SecondXClient::CurrentErrorHandler()
 {
     const XErrorHandler current = XSetErrorHandler(nullptr);

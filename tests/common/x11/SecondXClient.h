@@ -49,6 +49,8 @@ public:
     std::optional<QRect> FrameGeometry(unsigned long window);
     // Whether a window manager holds window in a frame of its own (the window's parent is not the root window).
     bool Framed(unsigned long window);
+    // Whether window is on the screen: mapped, and so is every window around it.
+    bool Viewable(unsigned long window);
     // Whether the top-level window holding upper (its frame, or itself) stands above the one holding lower.
     bool StacksAbove(unsigned long upper, unsigned long lower);
 

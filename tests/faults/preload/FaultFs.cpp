@@ -15,6 +15,9 @@
 //   VODIVIV_FAULT_LOG    file that gets "N<TAB>call<TAB>path or fd<TAB>result[<TAB>injected]" per counted call,
 //                        and "total<TAB>N" at exit in count mode.
 // A setting it cannot use ends the process with SIGABRT and a message, rather than a sweep that tests nothing.
+//
+// A test program that preloads the library into itself sets the same from its own code instead, for one stretch of
+// its run at a time: vodiviv_faultfs_arm (found with dlsym) starts counting anew, vodiviv_faultfs_disarm stops.
 
 // The library defines the routines that fortified headers turn into inline wrappers.
 #undef _FORTIFY_SOURCE
@@ -54,7 +57,8 @@ enum class Action { Pass, Fail, Short, Kill };
 
 struct Settings
 {
-    bool active = false;
+    // Set last and cleared first, so that a call on another thread never sees the rest half-changed.
+    std::atomic<bool> active = false;
     Mode mode = Mode::Count;
     long at = 0;
     int error = EIO;
@@ -469,6 +473,26 @@ __attribute__((destructor)) void Unload()
 }
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) void vodiviv_faultfs_arm(const char *dir, const char *mode, long at,
+                                                                           int error)
+{
+    settings.active = false;
+    ReadDir(dir);
+    char number[32];
+    std::snprintf(number, sizeof number, "%ld", at);
+    ReadMode(mode, number);
+    settings.error = error;
+    counter = 0;
+    settings.active = true;
+}
+
+// The number of calls counted since the last arming.
+extern "C" __attribute__((visibility("default"))) long vodiviv_faultfs_disarm()
+{
+    settings.active = false;
+    return counter.load();
+}
 
 // Opening.
 

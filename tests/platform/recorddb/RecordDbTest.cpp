@@ -406,7 +406,7 @@ TEST_F(RecordDbTest, OpeningAnOpenFileFailsAndKeepsTheCurrentDatabase)
     ASSERT_TRUE(RecordDb::Open(a, ""));
     ASSERT_TRUE(RecordDb::Next());
     ASSERT_TRUE(RecordDb::Open(b, ""));
-    for (const std::string &again : {a, folder.Path() + "/A.EDB", b}) {
+    for (const std::string &again : {a, b}) {
         SCOPED_TRACE(again);
         EXPECT_FALSE(RecordDb::Open(again, ""));
         EXPECT_EQ(RecordDb::CurrentName(), b);
@@ -418,22 +418,44 @@ TEST_F(RecordDbTest, OpeningAnOpenFileFailsAndKeepsTheCurrentDatabase)
     EXPECT_EQ(RecordDb::ReadField(1), "a2");
 }
 
-TEST_F(RecordDbTest, PathsMatchIgnoringLetterCase)
+// Paths match byte for byte, as Linux names files: the records files of two accounts whose names differ only in
+// letter case ("Bob", "bob") are two databases, open at once, each closed and written on its own.
+TEST_F(RecordDbTest, PathsDifferingOnlyInLetterCaseAreTwoDatabases)
 {
-    const std::string path = folder.File("case.edb");
-    MakeDatabase(path, {{"x", ""}});
-    ASSERT_TRUE(RecordDb::Open(path, ""));
-    const std::string upper = folder.Path() + "/CASE.EDB";
+    const std::string upper = folder.File("Bobdata.edb");
+    const std::string lower = folder.File("bobdata.edb");
+    MakeDatabase(upper, {{"upper", "1"}}, "Bob-key");
+    MakeDatabase(lower, {{"lower", "2"}}, "bob-key");
+
+    ASSERT_TRUE(RecordDb::Open(upper, "Bob-key"));
+    ASSERT_TRUE(RecordDb::Open(lower, "bob-key")) << "refused as if the other file were the same one";
+    EXPECT_EQ(RecordDb::CurrentName(), lower);
+    EXPECT_EQ(ReadAll(), (Rows{{"lower", "2"}}));
+    ASSERT_TRUE(RecordDb::MakeCurrent(upper));
+    EXPECT_EQ(ReadAll(), (Rows{{"upper", "1"}}));
+
+    // A spelling that names no open database finds none, and closing it leaves both open.
+    const std::string capitals = folder.File("BOBDATA.EDB");
+    EXPECT_FALSE(RecordDb::IsOpen(capitals));
+    EXPECT_FALSE(RecordDb::MakeCurrent(capitals));
+    EXPECT_TRUE(RecordDb::Close(capitals));
     EXPECT_TRUE(RecordDb::IsOpen(upper));
-    EXPECT_TRUE(RecordDb::MakeCurrent(upper));
-    EXPECT_EQ(RecordDb::CurrentName(), path);
-    ASSERT_TRUE(RecordDb::WriteField(1, "y"));
-    EXPECT_TRUE(RecordDb::Close(upper));
-    EXPECT_FALSE(RecordDb::IsOpen(path));
-    // The write went to the file that was opened, not to a new one named in capitals.
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(upper)));
-    ASSERT_TRUE(RecordDb::Open(path, ""));
-    EXPECT_EQ(RecordDb::ReadField(1), "y");
+    EXPECT_TRUE(RecordDb::IsOpen(lower));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(capitals)));
+
+    // A change of one goes to its own file only.
+    ASSERT_TRUE(RecordDb::MakeCurrent(lower));
+    ASSERT_TRUE(RecordDb::GoTo(1));
+    ASSERT_TRUE(RecordDb::WriteField("name", "changed"));
+    ASSERT_TRUE(RecordDb::Close(lower));
+    EXPECT_FALSE(RecordDb::IsOpen(lower));
+    EXPECT_TRUE(RecordDb::IsOpen(upper));
+    ASSERT_TRUE(RecordDb::Close(upper));
+
+    ASSERT_TRUE(RecordDb::Open(upper, "Bob-key"));
+    EXPECT_EQ(ReadAll(), (Rows{{"upper", "1"}}));
+    ASSERT_TRUE(RecordDb::Open(lower, "bob-key"));
+    EXPECT_EQ(ReadAll(), (Rows{{"changed", "2"}}));
 }
 
 TEST_F(RecordDbTest, WithoutCurrentDatabaseReadsAreEmptyAndWritesDoNothing)
@@ -581,7 +603,6 @@ TEST_F(RecordDbTest, ReadRecordsFailsAsOpenDoesAndLeavesTheOpenDatabasesAlone)
         {path, "", RecordDb::OpenFailure::rejected},
         {damaged, "right", RecordDb::OpenFailure::rejected},
         {open, "right", RecordDb::OpenFailure::rejected},
-        {folder.Path() + "/OPEN.EDB", "right", RecordDb::OpenFailure::rejected},
         {folder.File("missing.edb"), "right", RecordDb::OpenFailure::unreadable},
         {folder.File("folder.edb"), "right", RecordDb::OpenFailure::unreadable},
     };

@@ -1,12 +1,17 @@
 #include "platform/system/AutostartEntry.h"
 
 #include "TestSupport.h"
+#include "platform/system/DesktopServices.h"
 #include "text/Encoding.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +143,48 @@ TEST_F(AutostartEntryTest, FailuresReturnFalse)
     EXPECT_FALSE(SetAutostartEntry("Vodiviv", "/opt/v", false));
     EXPECT_FALSE(SetAutostartEntry("Vodiviv", "", true));
     EXPECT_TRUE(std::filesystem::is_directory(Entry("Vodiviv")));
+}
+
+// A kill just before the rename leaves "<name>.desktop.vdvtmp-XXXXXXXX" beside the entry; the start removes it through
+// the desktop services, and nothing else of the folder: not the entry, not another program's files or temporaries,
+// not a temporary whose write still runs (it is locked).
+TEST_F(AutostartEntryTest, StaleTemporariesOfTheEntryGoAndEverythingElseStays)
+{
+    ASSERT_TRUE(SetAutostartEntry("Vodiviv", "/opt/v", false));
+    const std::string entryText = ReadWholeFile(Entry("Vodiviv"));
+    const std::string folder = config.File("autostart");
+    const std::vector<std::string> kept = {"Other.desktop", "Other.desktop.vdvtmp-abcd1234", "Vodiviv.desktop.bak",
+                                           "Vodiviv.desktop.vdvtmp-ABCD1234", "Vodiviv.desktop.vdvtmp-abc"};
+    for (const std::string &name : kept) {
+        WriteWholeFile(folder + "/" + name, "someone else's");
+    }
+    WriteWholeFile(folder + "/Vodiviv.desktop.vdvtmp-abcd1234", entryText);
+    WriteWholeFile(folder + "/Vodiviv.desktop.vdvtmp-zzzz9999", entryText);
+    const int held = ::open((folder + "/Vodiviv.desktop.vdvtmp-zzzz9999").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A name that would reach out of the autostart folder reaches nothing.
+    WriteWholeFile(config.File("x.desktop.vdvtmp-abcd1234"), "outside");
+
+    DesktopServices services;
+    services.RemoveStaleAutostartTemporaries("../x");
+    services.RemoveStaleAutostartTemporaries("Vodiviv");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"Vodiviv.desktop", "Vodiviv.desktop.vdvtmp-zzzz9999"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+    EXPECT_EQ(ReadWholeFile(Entry("Vodiviv")), entryText);
+    EXPECT_TRUE(std::filesystem::exists(config.File("x.desktop.vdvtmp-abcd1234")));
+
+    ::close(held); // that write has ended: its leftover is stale now
+    services.RemoveStaleAutostartTemporaries("Vodiviv");
+    expected.erase(std::find(expected.begin(), expected.end(), "Vodiviv.desktop.vdvtmp-zzzz9999"));
+    EXPECT_EQ(FolderEntries(folder), expected);
+
+    // Without an autostart folder there is nothing to do, and none is made.
+    std::filesystem::remove_all(folder);
+    services.RemoveStaleAutostartTemporaries("Vodiviv");
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 } // namespace
