@@ -1,5 +1,6 @@
 // Conversions between the program's GBK texts and Qt's strings, at the size the program makes them: one table
 // cell's text, as every painted cell is converted, a screenful of cells at a time, and the other way for typed text.
+// In memory: no key and no file.
 //
 // Run: build/bench/bench_Encoding
 
