@@ -63,9 +63,15 @@ bool Write(const AppState &state, const Key &key, const std::string &value)
     return Profile::Write(SettingsPath(state), key.section, key.name, value);
 }
 
+// A switch is on exactly when its value is "是".
+bool IsOnText(const std::string &value)
+{
+    return value == Gbk("是");
+}
+
 bool IsOn(const AppState &state, const Key &key)
 {
-    return Read(state, key) == Gbk("是");
+    return IsOnText(Read(state, key));
 }
 
 bool SetSwitch(const AppState &state, const Key &key, bool on)
@@ -118,15 +124,15 @@ std::optional<SignInChoices> ReadSignInChoices(const AppState &state)
         return read.value_or(std::string());
     };
     SignInChoices choices;
-    choices.rememberAccount = value(RememberAccountKey()) == Gbk("是");
+    choices.rememberAccount = IsOnText(value(RememberAccountKey()));
     if (choices.rememberAccount) {
         choices.account = value(RememberedAccountKey());
     }
-    choices.rememberPassword = value(RememberPasswordKey()) == Gbk("是");
+    choices.rememberPassword = IsOnText(value(RememberPasswordKey()));
     if (choices.rememberPassword) {
         choices.passwordCode = value(RememberedPasswordKey());
     }
-    choices.autoSignIn = value(AutoSignInKey()) == Gbk("是");
+    choices.autoSignIn = IsOnText(value(AutoSignInKey()));
     if (!readable) {
         WipeText(choices.passwordCode);
         return std::nullopt;

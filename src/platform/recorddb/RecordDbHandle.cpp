@@ -9,8 +9,6 @@ RecordDbHandle RecordDbHandle::Open(const std::string &path, const std::string &
     return RecordDbHandle(RecordDb::Open(path, password) ? path : std::string());
 }
 
-RecordDbHandle::RecordDbHandle(RecordDbHandle &&other) noexcept : path(other.Release()) {}
-
 RecordDbHandle::~RecordDbHandle()
 {
     if (!path.empty()) {

@@ -13,8 +13,7 @@ public:
     // Opens the file as RecordDb::Open does; an empty handle when that fails (RecordDb::LastOpenFailure tells why).
     static RecordDbHandle Open(const std::string &path, const std::string &password);
 
-    RecordDbHandle(RecordDbHandle &&other) noexcept;
-    RecordDbHandle &operator=(RecordDbHandle &&other) = delete;
+    // Made where it is used (Open returns it in place): never copied or moved, so only one handle discards.
     RecordDbHandle(const RecordDbHandle &) = delete;
     RecordDbHandle &operator=(const RecordDbHandle &) = delete;
     ~RecordDbHandle();
