@@ -21,14 +21,6 @@
 
 #include <QPointer>
 
-namespace {
-
-std::string UnreadableFileMessage(const std::string &path)
-{
-    return Gbk("无法读取文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或没有读取权限）。");
-}
-} // namespace
-
 SignInWindow::SignInWindow(AppState &appState, Navigator &appNavigator)
     : KitWindow(Gbk("登录"), 350, 179), state(appState), navigator(appNavigator),
       accountLabel(
@@ -81,7 +73,7 @@ void SignInWindow::Create()
     if (!choices) {
         // The boxes stay unticked, and the sign-in writes back only what the user sets here.
         choicesUnread = true;
-        Tell(UnreadableFileMessage(SettingsPath(state)) +
+        Tell(UnreadableFileText(SettingsPath(state)) +
              Gbk("“保存账号”“保存密码”“自动登录”的选择没有读出；登录时只记下您在本窗口中重新勾选的选择"));
         return;
     }
@@ -95,7 +87,7 @@ void SignInWindow::Create()
         WipeText(choices->passwordCode);
     }
     autoSignInBox->SetChecked(choices->autoSignIn);
-    if (choices->autoSignIn) {
+    if (choices->autoSignIn && !state.signedOut) {
         if (accountsCheck == AccountsCheck::answered) {
             SignIn();
         } else {
@@ -152,7 +144,7 @@ bool SignInWindow::TellFirstRunResult(const FirstRunResult &result)
         }
         return false;
     case FirstRunResult::Status::FileUnreadable:
-        Tell(UnreadableFileMessage(result.unreadablePath) + Gbk("为了不覆盖它，程序没有写入任何文件。请检查后再运行"));
+        Tell(UnreadableFileText(result.unreadablePath) + Gbk("为了不覆盖它，程序没有写入任何文件。请检查后再运行"));
         if (self) {
             deleteLater();
         }
@@ -201,12 +193,12 @@ void SignInWindow::SignIn()
 void SignInWindow::VerifySignIn()
 {
     if (!BuildAccountsKey(state)) {
-        Tell(UnreadableFileMessage(SettingsPath(state)) + Gbk("无法登录"));
+        Tell(UnreadableFileText(SettingsPath(state)) + Gbk("无法登录"));
         return;
     }
     const AccountCheck check = CheckSignIn(state, accountBox->Text(), passwordBox->Text());
     if (check == AccountCheck::unreadable) {
-        Tell(UnreadableFileMessage(AccountsDatabasePath(state)) + Gbk("无法登录"));
+        Tell(UnreadableFileText(AccountsDatabasePath(state)) + Gbk("无法登录"));
         return;
     }
     if (check != AccountCheck::matched) {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <string>
 
 class GlobalHotKeys;
@@ -43,8 +44,21 @@ struct AppState
     // the records for it, and the settings window's change of password replaces its key material while the main
     // window stays open.
     SignedInUser signedIn;
+    // Set by the first sign-out: from then on a sign-in window never signs in by itself, even where the settings
+    // file could not be switched off.
+    bool signedOut = false;
     // The key of the accounts database, DL.edb.
     std::string accountsKey;
+
+    // The settings window's switches as last read or written in this run: a window that cannot read the settings
+    // file shows these, never "off" for a value it did not read (see Settings::SwitchToShow).
+    struct SeenSwitches
+    {
+        std::optional<bool> startAtLogin;
+        std::optional<bool> searchBar;
+        std::optional<bool> updatePrompt;
+    };
+    SeenSwitches seenSwitches;
 
     // The search strip's matches and walk; they outlive the strip, so a strip made after a new sign-in finds them
     // as the last search left them.

@@ -15,6 +15,11 @@ std::string SettingsPath(const AppState &state)
     return PathInProgramFolder(state, Gbk("Q配置.ini"));
 }
 
+std::string UnreadableFileText(const std::string &path)
+{
+    return Gbk("无法读取文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或没有读取权限）。");
+}
+
 std::string AccountsDatabasePath(const AppState &state)
 {
     return PathInProgramFolder(state, "DL.edb");

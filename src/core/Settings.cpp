@@ -53,9 +53,9 @@ Key StartAtLoginKey()
     return {Gbk("是否开机启动"), Gbk("是否开机启动")};
 }
 
-std::string Read(const AppState &state, const Key &key)
+std::optional<std::string> Read(const AppState &state, const Key &key)
 {
-    return Profile::Read(SettingsPath(state), key.section, key.name);
+    return Profile::TryRead(SettingsPath(state), key.section, key.name);
 }
 
 bool Write(const AppState &state, const Key &key, const std::string &value)
@@ -69,9 +69,13 @@ bool IsOnText(const std::string &value)
     return value == Gbk("是");
 }
 
-bool IsOn(const AppState &state, const Key &key)
+std::optional<bool> IsOn(const AppState &state, const Key &key)
 {
-    return IsOnText(Read(state, key));
+    const std::optional<std::string> value = Read(state, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return IsOnText(*value);
 }
 
 bool SetSwitch(const AppState &state, const Key &key, bool on)
@@ -111,15 +115,14 @@ DefaultsWrite WriteDefaults(const AppState &state, const std::string &creationSt
 
 std::optional<std::string> CreationStamp(const AppState &state)
 {
-    const Key key = CreationStampKey();
-    return Profile::TryRead(SettingsPath(state), key.section, key.name);
+    return Read(state, CreationStampKey());
 }
 
 std::optional<SignInChoices> ReadSignInChoices(const AppState &state)
 {
     bool readable = true;
     const auto value = [&](const Key &key) {
-        std::optional<std::string> read = Profile::TryRead(SettingsPath(state), key.section, key.name);
+        std::optional<std::string> read = Read(state, key);
         readable = readable && read.has_value();
         return read.value_or(std::string());
     };
@@ -140,7 +143,7 @@ std::optional<SignInChoices> ReadSignInChoices(const AppState &state)
     return choices;
 }
 
-bool RememberAccount(const AppState &state)
+std::optional<bool> RememberAccount(const AppState &state)
 {
     return IsOn(state, RememberAccountKey());
 }
@@ -148,7 +151,7 @@ bool SetRememberAccount(const AppState &state, bool on)
 {
     return SetSwitch(state, RememberAccountKey(), on);
 }
-std::string RememberedAccount(const AppState &state)
+std::optional<std::string> RememberedAccount(const AppState &state)
 {
     return Read(state, RememberedAccountKey());
 }
@@ -157,7 +160,7 @@ bool SetRememberedAccount(const AppState &state, const std::string &account)
     return Write(state, RememberedAccountKey(), account);
 }
 
-bool RememberPassword(const AppState &state)
+std::optional<bool> RememberPassword(const AppState &state)
 {
     return IsOn(state, RememberPasswordKey());
 }
@@ -165,7 +168,7 @@ bool SetRememberPassword(const AppState &state, bool on)
 {
     return SetSwitch(state, RememberPasswordKey(), on);
 }
-std::string RememberedPasswordCode(const AppState &state)
+std::optional<std::string> RememberedPasswordCode(const AppState &state)
 {
     return Read(state, RememberedPasswordKey());
 }
@@ -174,7 +177,7 @@ bool SetRememberedPasswordCode(const AppState &state, const std::string &code)
     return Write(state, RememberedPasswordKey(), code);
 }
 
-bool AutoSignIn(const AppState &state)
+std::optional<bool> AutoSignIn(const AppState &state)
 {
     return IsOn(state, AutoSignInKey());
 }
@@ -183,7 +186,7 @@ bool SetAutoSignIn(const AppState &state, bool on)
     return SetSwitch(state, AutoSignInKey(), on);
 }
 
-bool UpdatePrompt(const AppState &state)
+std::optional<bool> UpdatePrompt(const AppState &state)
 {
     return IsOn(state, UpdatePromptKey());
 }
@@ -192,7 +195,7 @@ bool SetUpdatePrompt(const AppState &state, bool on)
     return SetSwitch(state, UpdatePromptKey(), on);
 }
 
-bool SearchBar(const AppState &state)
+std::optional<bool> SearchBar(const AppState &state)
 {
     return IsOn(state, SearchBarKey());
 }
@@ -201,13 +204,22 @@ bool SetSearchBar(const AppState &state, bool on)
     return SetSwitch(state, SearchBarKey(), on);
 }
 
-bool StartAtLogin(const AppState &state)
+std::optional<bool> StartAtLogin(const AppState &state)
 {
     return IsOn(state, StartAtLoginKey());
 }
 bool SetStartAtLogin(const AppState &state, bool on)
 {
     return SetSwitch(state, StartAtLoginKey(), on);
+}
+
+ShownSwitch SwitchToShow(const std::optional<bool> &read, std::optional<bool> &seen)
+{
+    if (read) {
+        seen = read;
+        return {read, false};
+    }
+    return {seen, true};
 }
 
 } // namespace Settings

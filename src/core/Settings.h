@@ -40,27 +40,38 @@ struct SignInChoices
 // that nothing is written back on its strength.
 std::optional<SignInChoices> ReadSignInChoices(const AppState &state);
 
-// Each of them on its own, a file that could not be read taken as empty.
-bool RememberAccount(const AppState &state);
+// Each of them on its own: nothing when the settings file could not be read (any error but ENOENT), so that no
+// caller shows or acts on an error as "off". A missing file or key reads as off, or as "".
+std::optional<bool> RememberAccount(const AppState &state);
 bool SetRememberAccount(const AppState &state, bool on);
-std::string RememberedAccount(const AppState &state);
+std::optional<std::string> RememberedAccount(const AppState &state);
 bool SetRememberedAccount(const AppState &state, const std::string &account);
 
-bool RememberPassword(const AppState &state);
+std::optional<bool> RememberPassword(const AppState &state);
 bool SetRememberPassword(const AppState &state, bool on);
-std::string RememberedPasswordCode(const AppState &state);
+std::optional<std::string> RememberedPasswordCode(const AppState &state);
 bool SetRememberedPasswordCode(const AppState &state, const std::string &code);
 
-bool AutoSignIn(const AppState &state);
+std::optional<bool> AutoSignIn(const AppState &state);
 bool SetAutoSignIn(const AppState &state, bool on);
 
-bool UpdatePrompt(const AppState &state);
+std::optional<bool> UpdatePrompt(const AppState &state);
 bool SetUpdatePrompt(const AppState &state, bool on);
 
-bool SearchBar(const AppState &state);
+std::optional<bool> SearchBar(const AppState &state);
 bool SetSearchBar(const AppState &state, bool on);
 
-bool StartAtLogin(const AppState &state);
+std::optional<bool> StartAtLogin(const AppState &state);
 bool SetStartAtLogin(const AppState &state, bool on);
+
+// A switch as a window shows it: the value just read, noted in `seen` (the value of this run); or, when the file
+// could not be read, the value noted earlier in this run, nothing when there is none, and `unread` set so that the
+// window tells the user.
+struct ShownSwitch
+{
+    std::optional<bool> on;
+    bool unread = false;
+};
+ShownSwitch SwitchToShow(const std::optional<bool> &read, std::optional<bool> &seen);
 
 } // namespace Settings

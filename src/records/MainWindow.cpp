@@ -352,13 +352,20 @@ void MainWindow::OnSignOutClicked()
     if (leaving || !AskToSaveChanges()) {
         return;
     }
-    if (Settings::AutoSignIn(state) && !Settings::SetAutoSignIn(state, false)) {
+    QPointer<MainWindow> self(this);
+    // Only a file read as off is left alone: a switch that could not be read may be on.
+    const std::optional<bool> autoSignIn = Settings::AutoSignIn(state);
+    if ((!autoSignIn || *autoSignIn) && !Settings::SetAutoSignIn(state, false)) {
         KitMessageBox::Show(this, Gbk("提示 :"), Gbk("无法写入配置文件，下次启动仍会自动登录"), {Gbk("确认")});
+        if (!self || leaving) {
+            return;
+        }
     }
+    // The sign-in window that follows must not sign the user in again, also where the switch is still on.
+    state.signedOut = true;
     WipeSessionSecrets(state);
     // Before the sign-in window comes: a sign-in it made at once would register its own keys.
     ReleaseHotKeys();
-    QPointer<MainWindow> self(this);
     navigator.Load(WindowId::SignIn);
     if (!self) {
         return;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Navigator.h"
+#include "core/Paths.h"
 #include "core/RecordsSearch.h"
 #include "core/Settings.h"
 #include "platform/kit/KitButton.h"
@@ -64,7 +65,7 @@ void SearchStrip::Create()
 {
     PlaceCollapsed(collapsedWidth);
     PlaceTop();
-    setVisible(Settings::SearchBar(state));
+    setVisible(SearchBarOn());
     state.search.done = false;
     ticker->start(100);
 }
@@ -148,7 +149,7 @@ bool SearchStrip::eventFilter(QObject *watched, QEvent *event)
 // A strip that the main window took away comes back with the main window's focus while the setting is on.
 void SearchStrip::OnMainGotFocus()
 {
-    if (!isVisible() && hiddenByMain && Settings::SearchBar(state)) {
+    if (!isVisible() && hiddenByMain && SearchBarOn()) {
         hiddenByMain = false;
         PlaceCollapsed(collapsedWidth);
         PlaceTop();
@@ -209,6 +210,32 @@ void SearchStrip::OnKeywordKeyDown(int keyCode)
     if (keyCode == VirtualKey::Return) {
         SearchTable();
     }
+}
+
+// The setting as read now; when the settings file cannot be read, as last seen in this run (hidden when it was
+// never seen), told once while the strip lives.
+bool SearchStrip::SearchBarOn()
+{
+    const Settings::ShownSwitch shown =
+        Settings::SwitchToShow(Settings::SearchBar(state), state.seenSwitches.searchBar);
+    if (shown.unread && !toldUnreadSetting) {
+        toldUnreadSetting = true;
+        // Later, from the event loop: the strip is made within the main window's creation, and the focus change
+        // that reads the setting again must not run a box of its own.
+        QTimer::singleShot(0, this, [this, on = shown.on] { TellUnreadSetting(on); });
+    }
+    return shown.on.value_or(false);
+}
+
+void SearchStrip::TellUnreadSetting(std::optional<bool> shownOn)
+{
+    const std::string what = !shownOn   ? Gbk("搜索栏暂不显示")
+                             : *shownOn ? Gbk("搜索栏按本次运行中上一次读到的设置显示")
+                                        : Gbk("搜索栏按本次运行中上一次读到的设置隐藏");
+    QWidget *owner = mainWindow ? static_cast<QWidget *>(mainWindow) : this;
+    KitMessageBox::Show(owner, Gbk("提示 :"),
+                        UnreadableFileText(SettingsPath(state)) + Gbk("“是否开启搜索栏”的设置没有读出，") + what,
+                        {Gbk("确认")});
 }
 
 void SearchStrip::Tell(const std::string &title, const std::string &text)

@@ -3,6 +3,7 @@
 #include "platform/kit/KitWindow.h"
 
 #include <QPointer>
+#include <optional>
 
 struct AppState;
 class Navigator;
@@ -66,6 +67,9 @@ private:
     void OnMainPointerEntered();
     void ShowStep(int row, int position);
     void ResetLabels();
+    // Whether the strip shows by the settings file; a value that could not be read is told, never taken as off.
+    bool SearchBarOn();
+    void TellUnreadSetting(std::optional<bool> shownOn);
     // A kit message box with the count-down "确认" that closes by itself after a second.
     void Tell(const std::string &title, const std::string &text);
 
@@ -75,6 +79,7 @@ private:
     const QObject *mainObject; // the watched window, compared by address only
     bool searching = false;    // a search runs (its boxes let events in): a second one is ignored
     bool hiddenByMain = false; // hidden because the main window lost the focus or was hidden
+    bool toldUnreadSetting = false;
     KitLabel *tabLabel;
     KitLabel *keywordCaption;
     KitEditBox *keywordBox;

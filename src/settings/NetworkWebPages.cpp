@@ -55,7 +55,9 @@ bool NetworkWebPages::CheckForUpdate(UpdateCheckMode mode, WindowId owner)
         return false;
     }
     if (mode == UpdateCheckMode::Automatic) {
-        facts.updatePromptOn = Settings::UpdatePrompt(state);
+        // A prompt that could not be read is taken as off: that only means no notice page is read or shown, and
+        // nothing is written on its strength.
+        facts.updatePromptOn = Settings::UpdatePrompt(state).value_or(false);
     } else {
         facts.connected = Connected();
         if (!alive) {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Navigator.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/StartAtLogin.h"
 #include "core/WebPages.h"
@@ -17,6 +18,8 @@
 
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -92,16 +95,46 @@ QWidget *SettingsWindow::BuildUpdatePage()
     return page;
 }
 
-// Setting the ticks here runs none of the click handlers.
+// Setting the ticks here runs none of the click handlers. A switch that could not be read is ticked as last seen
+// in this run, and told when the window is first shown, where the user looks at the boxes.
 void SettingsWindow::Create()
 {
     move(50, 50);
-    startAtLoginBox->SetChecked(Settings::StartAtLogin(state));
-    updatePromptBox->SetChecked(Settings::UpdatePrompt(state));
-    const bool searchBar = Settings::SearchBar(state);
-    searchBarBox->SetChecked(searchBar);
-    ShowSearchBarCaption(searchBar);
+    const Settings::ShownSwitch startAtLogin =
+        Settings::SwitchToShow(Settings::StartAtLogin(state), state.seenSwitches.startAtLogin);
+    const Settings::ShownSwitch updatePrompt =
+        Settings::SwitchToShow(Settings::UpdatePrompt(state), state.seenSwitches.updatePrompt);
+    const Settings::ShownSwitch searchBar =
+        Settings::SwitchToShow(Settings::SearchBar(state), state.seenSwitches.searchBar);
+    startAtLoginBox->SetChecked(startAtLogin.on.value_or(false));
+    updatePromptBox->SetChecked(updatePrompt.on.value_or(false));
+    searchBarBox->SetChecked(searchBar.on.value_or(false));
+    ShowSearchBarCaption(searchBar.on.value_or(false));
+    unreadSwitchesText = UnreadSwitchesText(
+        {{Gbk("开机自动启动"), startAtLogin}, {Gbk("搜索栏"), searchBar}, {Gbk("自动提示更新"), updatePrompt}});
     passwordGroup->MaskNewPasswordBoxes();
+}
+
+std::string SettingsWindow::UnreadSwitchesText(const std::vector<std::pair<std::string, Settings::ShownSwitch>> &shown)
+{
+    std::string seen;
+    std::string unseen;
+    for (const auto &[caption, value] : shown) {
+        if (value.unread) {
+            (value.on ? seen : unseen) += Gbk("“") + caption + Gbk("”");
+        }
+    }
+    if (seen.empty() && unseen.empty()) {
+        return {};
+    }
+    std::string text = UnreadableFileText(SettingsPath(state));
+    if (!seen.empty()) {
+        text += seen + Gbk("的设置没有读出，选择框显示的是本次运行中上一次读到的设置");
+    }
+    if (!unseen.empty()) {
+        text += (seen.empty() ? "" : Gbk("；")) + unseen + Gbk("的设置没有读出，选择框未勾选，不表示该设置已关闭");
+    }
+    return text;
 }
 
 void SettingsWindow::SetVisitCounts(const std::string &total, const std::string &today)
@@ -122,6 +155,18 @@ void SettingsWindow::showEvent(QShowEvent *event)
     KitWindow::showEvent(event);
     raise();
     activateWindow();
+    if (!unreadSwitchesText.empty()) {
+        // After the show has finished: the box runs an event loop of its own.
+        QTimer::singleShot(0, this, &SettingsWindow::TellUnreadSwitches);
+    }
+}
+
+void SettingsWindow::TellUnreadSwitches()
+{
+    const std::string text = std::exchange(unreadSwitchesText, std::string());
+    if (!text.empty()) {
+        KitMessageBox::Show(this, Gbk("提示 :"), text, {Gbk("确认")});
+    }
 }
 
 void SettingsWindow::OnCloseButtonClicked()
@@ -147,8 +192,10 @@ void SettingsWindow::TellSwitch(KitCheckBox *box, bool ticked, const std::string
 
 void SettingsWindow::OnStartAtLoginClicked()
 {
-    switch (SwitchStartAtLogin(state, startAtLoginBox->IsChecked())) {
+    const bool on = startAtLoginBox->IsChecked();
+    switch (SwitchStartAtLogin(state, on)) {
     case StartAtLoginResult::Switched:
+        state.seenSwitches.startAtLogin = on;
         return;
     case StartAtLoginResult::EntryFailed:
         RefuseSwitch(startAtLoginBox, Gbk("无法写入或删除开机启动项，设置没有改变"));
@@ -158,6 +205,7 @@ void SettingsWindow::OnStartAtLoginClicked()
         return;
     case StartAtLoginResult::OnWithoutEntry:
         // The settings file says on, whichever way the click went.
+        state.seenSwitches.startAtLogin = true;
         TellSwitch(startAtLoginBox, true,
                    Gbk("无法完成设置：此选项仍为开启，但开机启动项不存在，程序不会开机启动；请关闭后重新开启此选项"));
         return;
@@ -171,6 +219,7 @@ void SettingsWindow::OnSearchBarClicked()
         RefuseSwitch(searchBarBox, Gbk("无法写入配置文件，设置没有改变"));
         return;
     }
+    state.seenSwitches.searchBar = on;
     if (on) {
         navigator.Show(WindowId::SearchStrip);
     } else {
@@ -181,9 +230,12 @@ void SettingsWindow::OnSearchBarClicked()
 
 void SettingsWindow::OnUpdatePromptClicked()
 {
-    if (!Settings::SetUpdatePrompt(state, updatePromptBox->IsChecked())) {
+    const bool on = updatePromptBox->IsChecked();
+    if (!Settings::SetUpdatePrompt(state, on)) {
         RefuseSwitch(updatePromptBox, Gbk("无法写入配置文件，设置没有改变"));
+        return;
     }
+    state.seenSwitches.updatePrompt = on;
 }
 
 void SettingsWindow::OnChangeLogClicked()

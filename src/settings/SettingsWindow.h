@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/Settings.h"
 #include "platform/kit/KitWindow.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 struct AppState;
 class Navigator;
@@ -68,6 +73,9 @@ private:
     QWidget *BuildAboutPage();
     QWidget *BuildUpdatePage();
     void ShowSearchBarCaption(bool on);
+    // The message for the switches (captions with what the boxes show) that could not be read; empty when all were.
+    std::string UnreadSwitchesText(const std::vector<std::pair<std::string, Settings::ShownSwitch>> &shown);
+    void TellUnreadSwitches();
     // Tells a failed write of a switch and puts its tick back.
     void RefuseSwitch(KitCheckBox *box, const std::string &message);
     // Tells a failed write of a switch and ticks the box as the settings file now has it.
@@ -89,4 +97,5 @@ private:
     KitButton *changeLogButton = nullptr;
     KitButton *manualCheckButton = nullptr;
     bool checkingForUpdate = false; // a manual update check waits for the network
+    std::string unreadSwitchesText; // told once, when the window is next shown
 };

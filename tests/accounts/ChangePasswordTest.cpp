@@ -29,7 +29,7 @@ protected:
         Register("alice", "secret1");
         Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::rememberPasswordBox)->SetChecked(true);
         SignIn("secret1");
-        ASSERT_TRUE(Settings::RememberPassword(*state));
+        ASSERT_EQ(Settings::RememberPassword(*state), true);
         KitTestSeam::ClearShown();
     }
 
@@ -119,7 +119,7 @@ TEST_F(ChangePasswordTest, AChangeThenASaveThenTheNewPasswordSignsIn)
     EXPECT_EQ(box.text, Gbk("修改成功"));
     EXPECT_EQ(box.autoCloseMs, 0);
     KitTestSeam::ClearShown();
-    EXPECT_FALSE(Settings::RememberPassword(*state));
+    EXPECT_EQ(Settings::RememberPassword(*state), false);
     EXPECT_EQ(Settings::RememberedPasswordCode(*state), "");
 
     // A save in the same sign-in writes under the new key.
@@ -183,7 +183,7 @@ TEST_F(ChangePasswordTest, AFailedChangeIsToldAndChangesNothing)
         EXPECT_FALSE(BoxShownWith("修改成功"));
         EXPECT_TRUE(VerifyAccount(*state, "alice", "secret1"));
         EXPECT_EQ(EntryUnder("newpass1"), "");
-        EXPECT_TRUE(Settings::RememberPassword(*state));
+        EXPECT_EQ(Settings::RememberPassword(*state), true);
         EXPECT_EQ(state->signedIn.passwordPrefix, "secr");
     }
     EXPECT_EQ(EntryUnder("secret1"), "(none)");

@@ -235,8 +235,8 @@ TEST_F(SignInOnFullDisk, RememberChoicesAreToldAsNotWrittenAndTheSettingsFileIsK
     EXPECT_EQ(SettingsBytes(), ini);
     EXPECT_TRUE(BoxShownWith("无法写入配置文件，“保存账号”“保存密码”“自动登录”的选择没有记下"));
     EXPECT_TRUE(Window(WindowId::Main));
-    EXPECT_FALSE(Settings::RememberAccount(*state));
-    EXPECT_FALSE(Settings::RememberPassword(*state));
+    EXPECT_EQ(Settings::RememberAccount(*state), false);
+    EXPECT_EQ(Settings::RememberPassword(*state), false);
     EXPECT_TRUE(systemMessages.empty());
 }
 

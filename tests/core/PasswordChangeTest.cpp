@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(ReadWholeFile(RecordsPath()) == recordsBefore);
         EXPECT_TRUE(VerifyAccount(state, "alice", "secret1"));
         EXPECT_EQ(state.signedIn.passwordPrefix, "secr");
-        EXPECT_TRUE(Settings::RememberPassword(state));
+        EXPECT_EQ(Settings::RememberPassword(state), true);
         EXPECT_EQ(Settings::RememberedPasswordCode(state), "code");
     }
 
@@ -128,7 +128,7 @@ TEST_F(PasswordChangeTest, AChangeReprotectsEverything)
     EXPECT_EQ(EntryUnder(newPassword), "alice01");
     EXPECT_EQ(EntryUnder("secret1"), "");
     EXPECT_EQ(state.signedIn.passwordPrefix, "nnnn");
-    EXPECT_FALSE(Settings::RememberPassword(state));
+    EXPECT_EQ(Settings::RememberPassword(state), false);
     EXPECT_EQ(Settings::RememberedPasswordCode(state), "");
     // The loads and saves of this sign-in use the new key.
     const RecordsLoad load = LoadRecordRows(state, state.signedIn);
@@ -265,7 +265,7 @@ TEST_F(PasswordChangeTest, AnAccountsDatabaseThatCannotBeWrittenPutsTheRecordsBa
         EXPECT_EQ(EntryUnder("newpass1"), "");
         EXPECT_TRUE(VerifyAccount(state, "alice", "secret1"));
         EXPECT_EQ(state.signedIn.passwordPrefix, "secr");
-        EXPECT_TRUE(Settings::RememberPassword(state));
+        EXPECT_EQ(Settings::RememberPassword(state), true);
     }
 }
 

@@ -45,7 +45,7 @@ protected:
         };
     }
 
-    void Note() { seen.push_back({entry, Settings::StartAtLogin(state)}); }
+    void Note() { seen.push_back({entry, Settings::StartAtLogin(state).value()}); }
 
     // The settings file still reads, but no write of it can take its lock.
     void SpoilSettingsWrites()

@@ -74,8 +74,8 @@ TEST(FirstStart, MakesItsFilesInAnEmptyFolder)
     EXPECT_TRUE(stillRunning);
 
     EXPECT_FALSE(Settings::CreationStamp(state).value_or("").empty());
-    EXPECT_FALSE(Settings::AutoSignIn(state));
-    EXPECT_TRUE(Settings::StartAtLogin(state));
+    EXPECT_EQ(Settings::AutoSignIn(state), false);
+    EXPECT_EQ(Settings::StartAtLogin(state), true);
     // The entry starts this very executable on this very folder.
     const std::string entry = ReadWholeFile(autostart);
     const std::string exec =

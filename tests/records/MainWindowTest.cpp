@@ -162,7 +162,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
 {
     Find<KitCheckBox>(Window(WindowId::SignIn), SignInWindowNames::autoSignInBox)->SetChecked(true);
     SignInAs("alice", "secret1");
-    ASSERT_TRUE(Settings::AutoSignIn(*state));
+    ASSERT_EQ(Settings::AutoSignIn(*state), true);
     ASSERT_TRUE(Window(WindowId::Main));
     Table()->AppendRow();
     WindowState().changeCount = 1;
@@ -176,7 +176,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].text, Gbk("是否保存当前表格内容？"));
     EXPECT_EQ(Table()->RowCount(), 1);
-    EXPECT_TRUE(Settings::AutoSignIn(*state));
+    EXPECT_EQ(Settings::AutoSignIn(*state), true);
 
     // "不保存并关闭" signs out without saving.
     KitTestSeam::SetNextAnswer(2);
@@ -185,7 +185,7 @@ TEST_F(MainWindowLifecycle, SignOutAsksAboutUnsavedChangesThenBringsBackTheSignI
     EXPECT_FALSE(Window(WindowId::Main));
     ASSERT_TRUE(Window(WindowId::SignIn));
     EXPECT_TRUE(Window(WindowId::SignIn)->isVisible());
-    EXPECT_FALSE(Settings::AutoSignIn(*state));
+    EXPECT_EQ(Settings::AutoSignIn(*state), false);
     EXPECT_TRUE(state->signedIn.passwordPrefix.empty());
     EXPECT_EQ(quitCalls, 0);
 

@@ -11,7 +11,9 @@
 #include "records/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -212,6 +214,56 @@ TEST_F(SearchStripTest, FollowsTheMainWindowsFocus)
     EXPECT_TRUE(Strip()->IsAlwaysOnTop());
     ExpectPlace(Right() - 2, 2, Bottom() - 240);
     EXPECT_TRUE(Label(SearchStripNames::tabLabel)->isVisibleTo(Strip()));
+}
+
+// The strip comes back with the main window's focus by the setting; when the settings file cannot be read it comes
+// back as the setting was last seen in this run (and stays away when it never was), and says so once.
+TEST_F(SearchStripTest, ASettingThatCannotBeReadIsTakenAsLastSeenAndToldOnce)
+{
+    const std::string unread = "无法读取文件“" + SettingsPath(*state) + "”（磁盘或文件系统出错，或没有读取权限）。" +
+                               "“是否开启搜索栏”的设置没有读出，";
+    struct Case
+    {
+        const char *what;
+        bool seenInThisRun;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"seen in this run", true, unread + "搜索栏按本次运行中上一次读到的设置显示"},
+        {"never seen", false, unread + "搜索栏暂不显示"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SignIn();
+        ASSERT_TRUE(Strip()->isVisible());
+        if (!c.seenInThisRun) {
+            state->seenSwitches = {};
+        }
+        const std::string settings = SettingsBytes();
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(SettingsPath(*state))));
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(SettingsPath(*state))));
+        QWidget elsewhere;
+        elsewhere.show();
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            Activate(Main());
+            Activate(&elsewhere);
+            ASSERT_FALSE(Strip()->isVisible());
+            // Offscreen, a strip that shows takes the activation from the main window.
+            Main()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return c.seenInThisRun ? Strip()->isVisible() : QApplication::activeWindow() == Main(); }));
+            Settle();
+            EXPECT_EQ(Strip()->isVisible(), c.seenInThisRun);
+            // Once: the first round tells, the second does not.
+            EXPECT_EQ(BoxShownWith(c.told.c_str()), round == 1);
+            KitTestSeam::ClearShown();
+        }
+        ASSERT_TRUE(QDir().rmdir(QString::fromStdString(SettingsPath(*state))));
+        WriteWholeFile(SettingsPath(*state), settings);
+        QTest::mouseClick(Button(MainWindowNames::signOutButton), Qt::LeftButton);
+        Settle();
+    }
 }
 
 TEST_F(SearchStripTest, ItsTimerShowsTheTabWhileTheMainWindowHasTheFocus)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QStackedWidget>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -250,6 +251,68 @@ TEST_F(SettingsWindowTest, ASwitchWhoseSettingCannotBeWrittenKeepsItsTick)
         EXPECT_TRUE(BoxShownWith("无法写入配置文件，设置没有改变"));
     }
     EXPECT_TRUE(strip->isVisible());
+}
+
+// A settings window made while the settings file cannot be read ticks each switch as last read or written in this
+// run, never "off" for a value it did not read, and says so once, naming the file, when the user first looks.
+TEST_F(SettingsWindowTest, ASwitchThatCannotBeReadShowsTheValueLastSeenAndIsToldOnce)
+{
+    const std::string unread = "无法读取文件“" + SettingsPath(*state) + "”（磁盘或文件系统出错，或没有读取权限）。";
+    struct Case
+    {
+        const char *what;
+        bool seenInThisRun;
+        bool ticked; // the two switches the user left on
+        std::string told;
+    };
+    // The update prompt, switched off by the user, is seen as written: off in both cases.
+    const Case cases[] = {
+        {"seen in this run", true, true,
+         unread + "“开机自动启动”“搜索栏”“自动提示更新”的设置没有读出，选择框显示的是本次运行中上一次读到的设置"},
+        {"never seen", false, false,
+         unread + "“开机自动启动”“搜索栏”“自动提示更新”的设置没有读出，选择框未勾选，不表示该设置已关闭"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"是否开机启动", "是否自动提示更新", "是否开启搜索栏"}) {
+            WriteSwitch(name, "是");
+        }
+        SignIn();
+        Click(Box(SettingsWindowNames::updatePromptBox));
+        ASSERT_EQ(ConvertGbkToUtf8(Setting("是否自动提示更新", "是否自动提示更新")), "否");
+        if (!c.seenInThisRun) {
+            state->seenSwitches = {};
+        }
+        const std::string settings = SettingsBytes();
+        SpoilSettingsFile();
+        program->Destroy(WindowId::Settings);
+        Settle();
+        program->Load(WindowId::Settings);
+        ASSERT_NE(Settings(), nullptr);
+        EXPECT_EQ(Box(SettingsWindowNames::startAtLoginBox)->IsChecked(), c.ticked);
+        EXPECT_EQ(Box(SettingsWindowNames::searchBarBox)->IsChecked(), c.ticked);
+        EXPECT_FALSE(Box(SettingsWindowNames::updatePromptBox)->IsChecked());
+        EXPECT_TRUE(KitTestSeam::Shown().empty()) << "told before the window shows";
+
+        // The search strip may tell of its own setting as the focus moves; the settings window tells once.
+        const auto toldTimes = [&c] {
+            return std::count_if(KitTestSeam::Shown().begin(), KitTestSeam::Shown().end(),
+                                 [&c](const ShownBox &box) { return box.text == ConvertUtf8ToGbk(c.told); });
+        };
+        Main()->CaptionButton(3)->click();
+        Settle();
+        EXPECT_EQ(toldTimes(), 1);
+        Settings()->hide();
+        Main()->CaptionButton(3)->click();
+        Settle();
+        EXPECT_EQ(toldTimes(), 1) << "told a second time";
+        KitTestSeam::ClearShown();
+
+        ASSERT_TRUE(QDir().rmdir(QString::fromStdString(SettingsPath(*state))));
+        WriteWholeFile(SettingsPath(*state), settings);
+        QTest::mouseClick(Find<KitButton>(Main(), MainWindowNames::signOutButton), Qt::LeftButton);
+        Settle();
+    }
 }
 
 TEST_F(SettingsWindowTest, HidingKeepsThePageAndTheTypedText)

@@ -2,6 +2,7 @@
 // never taken for a wrong password, a damaged file or a switch that is off, and nothing is written on its strength.
 // The program runs in this process with the interposer preloaded; each case counts the file calls of one user
 // action on the program's folder, then repeats the action with each of those calls failed in turn.
+#include "AccountsCheckWait.h"
 #include "SignedInFixture.h"
 #include "accounts/SignInWindow.h"
 #include "core/AccountsDatabase.h"
@@ -11,6 +12,7 @@
 #include "platform/kit/KitTestSeam.h"
 #include "platform/profile/Profile.h"
 #include "records/MainWindow.h"
+#include "settings/SettingsWindow.h"
 #include "text/Encoding.h"
 
 #include <cerrno>
@@ -202,6 +204,87 @@ TEST_F(ReadError, ASwitchThatCouldNotBeReadIsNeverWrittenBack)
         BackToSignIn();
     }
     EXPECT_GE(toldUnread, 2);
+}
+
+// Sign-out with automatic sign-in on: whichever one of its file calls fails, the switch ends off or the user is told
+// that it could not be switched off, and the sign-in window that follows does not sign in by itself.
+TEST_F(ReadError, SignOutSwitchesAutomaticSignInOffOrSaysItCouldNot)
+{
+    const auto autoSignInOn = [this] {
+        ASSERT_TRUE(Profile::Write(SettingsPath(*state), Gbk("是否保存"), Gbk("自动登录"), Gbk("是")));
+    };
+    // Until the sign-in window that follows has checked DL.edb: an automatic sign-in would come then.
+    const auto signOut = [this] {
+        QTest::mouseClick(Button(MainWindowNames::signOutButton), Qt::LeftButton);
+        Settle();
+        WaitForAccountsCheck(Window(WindowId::SignIn));
+    };
+    // Remembered account and password, as automatic sign-in has them: a sign-in window that signed in by itself
+    // would open the main window again.
+    for (const char *box : {SignInWindowNames::rememberAccountBox, SignInWindowNames::autoSignInBox}) {
+        QTest::mouseClick(Find<KitCheckBox>(Window(WindowId::SignIn), box), Qt::LeftButton);
+    }
+    SignInAs("alice", "secret1");
+    ASSERT_NE(Main(), nullptr);
+    ASSERT_EQ(ConvertGbkToUtf8(Setting("是否保存", "自动登录")), "是");
+    ASSERT_EQ(ConvertGbkToUtf8(Setting("是否保存", "保存密码")), "是");
+    const long calls = CountCalls(signOut);
+    ASSERT_GT(calls, 0);
+    ASSERT_EQ(ConvertGbkToUtf8(Setting("是否保存", "自动登录")), "否");
+    ASSERT_EQ(Main(), nullptr);
+    ASSERT_TRUE(TakeShownTexts().empty());
+
+    int toldUnwritten = 0;
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("call " + std::to_string(at));
+        SignInAs("alice", "secret1");
+        ASSERT_NE(Main(), nullptr);
+        autoSignInOn();
+        TakeShownTexts();
+        WithCallFailed(at, signOut);
+        const bool told = AnyContains(TakeShownTexts(), "无法写入配置文件，下次启动仍会自动登录");
+        toldUnwritten += told ? 1 : 0;
+        EXPECT_TRUE(told || ConvertGbkToUtf8(Setting("是否保存", "自动登录")) == "否");
+        EXPECT_EQ(Main(), nullptr) << "signed in again by itself";
+        BackToSignIn();
+    }
+    // The lock, the temporary file's writes and the rename were each failed once.
+    EXPECT_GE(toldUnwritten, 3);
+}
+
+// The switches that the main window's creation reads (the search strip's, and the settings window's three): a read
+// that fails shows each as last seen in this run, on here, and the user is told when the window shows.
+TEST_F(ReadError, TheSwitchesReadAtTheMainWindowsCreationAreNeverTakenForOff)
+{
+    const auto signIn = [this] { SignInAs("alice", "secret1"); };
+    const auto settingsWindow = [this] { return Window(WindowId::Settings); };
+    const long calls = CountCalls(signIn);
+    ASSERT_NE(Main(), nullptr);
+    ASSERT_TRUE(Window(WindowId::SearchStrip)->isVisible());
+    BackToSignIn();
+
+    int toldUnread = 0;
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("call " + std::to_string(at));
+        WithCallFailed(at, signIn);
+        if (Main() != nullptr) {
+            EXPECT_TRUE(Window(WindowId::SearchStrip)->isVisible());
+            for (const char *box : {SettingsWindowNames::startAtLoginBox, SettingsWindowNames::searchBarBox,
+                                    SettingsWindowNames::updatePromptBox}) {
+                EXPECT_TRUE(Find<KitCheckBox>(settingsWindow(), box)->IsChecked()) << box;
+            }
+            Main()->CaptionButton(3)->click();
+            Settle();
+            const std::vector<std::string> shown = TakeShownTexts();
+            if (AnyContains(shown, "的设置没有读出")) {
+                ++toldUnread;
+                EXPECT_TRUE(AnyContains(shown, "无法读取文件“" + SettingsPath(*state) + "”"));
+            }
+        }
+        BackToSignIn();
+    }
+    // The strip's read and the settings window's three were each failed at least once.
+    EXPECT_GE(toldUnread, 4);
 }
 
 // The regular files of a folder, to put back after a step.
