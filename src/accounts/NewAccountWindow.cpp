@@ -3,6 +3,7 @@
 #include "core/AccountsDatabase.h"
 #include "core/AppState.h"
 #include "core/Paths.h"
+#include "core/RecordsStore.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitEditBox.h"
@@ -156,23 +157,32 @@ std::string NewAccountWindow::FailureMessageOf(const RegistrationResult &result)
         return Gbk("该账号已经被注册");
     case RegistrationResult::Status::AccountsUnavailable:
         return Gbk("账户数据库无法打开或写入，注册失败。请勿修改或删除配置文件和数据库文件");
+    case RegistrationResult::Status::FolderNotWritable:
+        return Gbk("无法在程序所在的文件夹“") + ConvertUtf8ToGbk(state.programFolder) +
+               Gbk("”中建立文件（磁盘已满或文件夹不可写），注册失败");
     case RegistrationResult::Status::RecordsFileFailed:
         return Gbk("无法建立该账号的记录文件（磁盘已满或文件夹不可写），注册失败");
     case RegistrationResult::Status::RecordsFileUnreadable:
         return Gbk("无法读取文件夹中该账号的记录文件“") +
                ConvertUtf8ToGbk(RecordsDatabasePathOf(state, accountBox->Text())) +
                Gbk("”（磁盘或文件系统出错），注册失败。没有写入任何文件");
+    case RegistrationResult::Status::RecordsFileTooLarge:
+        return Gbk("文件夹中该账号的记录文件“") + ConvertUtf8ToGbk(RecordsDatabasePathOf(state, accountBox->Text())) +
+               Gbk("”") + RecordsFileTooLargeText() + Gbk("，注册失败。没有写入任何文件");
     }
     return {};
 }
 
 // What became of a records file of the name that no account owned: taken over when it opens under the new
-// password, renamed otherwise (never deleted: the user may still own it). Nothing to tell when there was none.
+// password, renamed otherwise (never deleted: the user may still own it). Nothing to tell when there was none. The
+// records key takes only the first three bytes of the password, so a kept file opens with every password that
+// begins alike, and the user is told so.
 void NewAccountWindow::TellExistingRecordsFile(const RegistrationResult &result)
 {
     const std::string found = Gbk("文件夹中原有一个不属于任何账户的同名记录文件，");
     if (result.recordsKept) {
-        KitMessageBox::Show(this, Gbk("提示 :"), found + Gbk("能用此密码打开，其中的记录已由新账户接管，文件没有改动"),
+        KitMessageBox::Show(this, Gbk("提示 :"),
+                            found + Gbk("能用前三位与此密码相同的密码打开，其中的记录已由新账户接管，文件没有改动"),
                             {Gbk("确认")});
     } else if (!result.setAsidePath.empty()) {
         KitMessageBox::Show(this, Gbk("提示 :"),

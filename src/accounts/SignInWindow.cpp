@@ -134,21 +134,23 @@ bool SignInWindow::AnswerAccountsCheck()
 bool SignInWindow::TellFirstRunResult(const FirstRunResult &result)
 {
     QPointer<SignInWindow> self(this);
+    // Nothing can be signed into without the settings file and DL.edb: the program ends.
+    const auto end = [this, &self](const std::string &message) {
+        Tell(message);
+        if (self) {
+            deleteLater();
+        }
+        return false;
+    };
     switch (result.status) {
     case FirstRunResult::Status::FolderNotWritable:
-        Tell(Gbk("无法在程序所在的文件夹“") + ConvertUtf8ToGbk(state.programFolder) +
-             Gbk("”中建立配置文件和账户数据库。请把程序放到一个可以写入的文件夹后再运行"));
-        // Nothing can be signed into without those files: the program ends.
-        if (self) {
-            deleteLater();
-        }
-        return false;
+        return end(Gbk("无法在程序所在的文件夹“") + ConvertUtf8ToGbk(state.programFolder) +
+                   Gbk("”中建立配置文件和账户数据库。请把程序放到一个可以写入的文件夹后再运行"));
     case FirstRunResult::Status::FileUnreadable:
-        Tell(UnreadableFileText(result.unreadablePath) + Gbk("为了不覆盖它，程序没有写入任何文件。请检查后再运行"));
-        if (self) {
-            deleteLater();
-        }
-        return false;
+        return end(UnreadableFileText(result.filePath) + Gbk("为了不覆盖它，程序没有写入任何文件。请检查后再运行"));
+    case FirstRunResult::Status::NotAFile:
+        return end(Gbk("文件“") + ConvertUtf8ToGbk(result.filePath) +
+                   Gbk("”不是普通文件（而是文件夹或其他特殊文件），程序无法读取或写入它。请检查后再运行"));
     case FirstRunResult::Status::AccountsMismatch:
         Tell(Gbk("配置文件与账户数据库DL.edb不再相配（配置文件被删除或建立日期被修改过，或DL.edb已损坏），"
                  "所以无法登录。DL.edb和各账户的记录文件都没有被改动"));

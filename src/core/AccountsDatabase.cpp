@@ -16,6 +16,7 @@
 #include "text/GbkString.h"
 #include "text/RegexMatcher.h"
 
+#include <cerrno>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -65,7 +66,18 @@ bool AppendAccount(const std::string &account, const std::string &hash)
 void Refuse(FirstRunResult &result, FirstRunResult::Status status, const std::string &path = {})
 {
     result.status = status;
-    result.unreadablePath = path;
+    result.filePath = path;
+}
+
+// What stands at path is no regular file: named, unless the path leads through a plain file, when it is the program's
+// folder that cannot hold any file.
+void RefuseNotAFile(FirstRunResult &result, const FileProbe &probe, const std::string &path)
+{
+    if (probe.error == ENOTDIR) {
+        Refuse(result, FirstRunResult::Status::FolderNotWritable);
+    } else {
+        Refuse(result, FirstRunResult::Status::NotAFile, path);
+    }
 }
 
 // When the settings file is missing: the start-at-login entry (it defaults to on), then every default setting in
@@ -77,11 +89,12 @@ bool WriteFirstSettings(AppState &state, FirstRunResult &result)
     if (settings.status == FileProbe::Status::File) {
         return true;
     }
+    if (settings.status == FileProbe::Status::NotAFile) {
+        RefuseNotAFile(result, settings, SettingsPath(state));
+        return false;
+    }
     if (settings.status != FileProbe::Status::Missing) {
-        Refuse(result,
-               settings.status == FileProbe::Status::NotAFile ? FirstRunResult::Status::FolderNotWritable
-                                                              : FirstRunResult::Status::FileUnreadable,
-               SettingsPath(state));
+        Refuse(result, FirstRunResult::Status::FileUnreadable, SettingsPath(state));
         return false;
     }
     if (state.services) {
@@ -140,7 +153,7 @@ RegistrationResult::Status MakeRecordsFile(const AppState &state, const std::str
             return Status::Added;
         }
         if (RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable) {
-            return Status::RecordsFileUnreadable;
+            return RecordDb::LastOpenTooLarge() ? Status::RecordsFileTooLarge : Status::RecordsFileUnreadable;
         }
         if (!SetAsideUnowned(state, account, result.setAsidePath)) {
             return Status::RecordsFileFailed;
@@ -214,8 +227,10 @@ FirstRunResult PrepareFirstRun(AppState &state)
         Refuse(result, FirstRunResult::Status::FileUnreadable, path);
         break;
     case FileProbe::Status::Missing: // the lock could not be had
-    case FileProbe::Status::NotAFile:
         Refuse(result, FirstRunResult::Status::FolderNotWritable);
+        break;
+    case FileProbe::Status::NotAFile:
+        RefuseNotAFile(result, accounts, path);
         break;
     }
     return result;
@@ -323,8 +338,12 @@ RegistrationResult RegisterAccount(const AppState &state, const std::string &acc
     FileLock recordsLock(RecordsLockPathOf(state, account));
     FileLock lock(AccountsLockPath(state));
     const std::string path = AccountsDatabasePath(state);
-    if (hash.empty() || !recordsLock.IsHeld() || !lock.IsHeld()) {
+    if (hash.empty()) {
         result.status = Status::AccountsUnavailable;
+        return result;
+    }
+    if (!recordsLock.IsHeld() || !lock.IsHeld()) {
+        result.status = Status::FolderNotWritable;
         return result;
     }
     RecordDbHandle db = RecordDbHandle::Open(path, state.accountsKey);

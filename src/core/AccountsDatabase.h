@@ -19,15 +19,18 @@ struct FirstRunResult
         Ready,
         // The settings file or DL.edb could not be made in the program's folder.
         FolderNotWritable,
+        // Something other than a regular file (a folder, a FIFO) stands where the settings file or DL.edb belongs:
+        // nothing was written in its place. filePath names it.
+        NotAFile,
         // DL.edb exists but does not open with the key made from the settings file's creation stamp (the settings
         // file was deleted or edited, or DL.edb is damaged). DL.edb is never overwritten.
         AccountsMismatch,
         // The system could not tell whether the settings file or DL.edb exists, or could not read it (an error other
-        // than "no such file"): nothing was written. unreadablePath names the file.
+        // than "no such file"): nothing was written. filePath names the file.
         FileUnreadable,
     };
     Status status = Status::Ready;
-    std::string unreadablePath;
+    std::string filePath;
     bool accountsDatabaseCreated = false; // a new, empty DL.edb was made: the notice is due
     bool autostartFailed = false;         // the default start-at-login entry could not be written
     bool accountsCheckDue = false;        // DL.edb exists and CheckAccountsDatabase has yet to open it
@@ -81,9 +84,11 @@ struct RegistrationResult
     enum class Status {
         Added,
         Exists,
-        AccountsUnavailable,   // DL.edb does not open with accountsKey, or cannot be locked or written
+        AccountsUnavailable,   // DL.edb does not open with accountsKey, or cannot be written
+        FolderNotWritable,     // a lock file could not be made (or locked) in the program's folder; nothing written
         RecordsFileFailed,     // the account's records file could not be made, or the old one set aside
         RecordsFileUnreadable, // the system could not tell whether the account's records file exists, or read it
+        RecordsFileTooLarge,   // the account's records file is larger than the record engine reads
     };
     Status status = Status::Added;
     // Added with the records file that was already there: it opened under the new account's records key, so it was

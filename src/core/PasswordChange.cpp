@@ -48,25 +48,49 @@ bool OpensWith(const std::string &path, const std::string &key)
     return static_cast<bool>(RecordDbHandle::Open(path, key));
 }
 
-// Writes the records under the new key into the pending file; the records file stays as it was. RecordsNotRekeyed
-// when it does not open with fromKey or the copy cannot be written, RecordsFileError when it could not be read.
-PasswordChangeStatus WriteRekeyedCopy(const std::string &path, const std::string &pendingPath,
-                                      const std::string &fromKey, const std::string &toKey)
+// After an open of path that failed: a file that could not be read at all is named, one that was read did not open
+// with the key.
+void RefuseUnopened(PasswordChangeResult &result, const std::string &path)
+{
+    if (RecordDb::LastOpenFailure() != RecordDb::OpenFailure::unreadable) {
+        result.status = PasswordChangeStatus::RecordsNotOpened;
+        return;
+    }
+    result.status = PasswordChangeStatus::RecordsFileError;
+    result.filePath = path;
+    result.fileFault = RecordDb::LastOpenTooLarge() ? RecordsFileFault::tooLarge : RecordsFileFault::unreadable;
+}
+
+void RefuseUnreadable(PasswordChangeResult &result, const std::string &path)
+{
+    result.status = PasswordChangeStatus::RecordsFileError;
+    result.filePath = path;
+    result.fileFault = RecordsFileFault::unreadable;
+}
+
+// Writes the records under the new key into the pending file; the records file stays as it was. False, with the
+// reason in result, when it does not open with fromKey or the copy cannot be written.
+bool WriteRekeyedCopy(const std::string &path, const std::string &pendingPath, const std::string &fromKey,
+                      const std::string &toKey, PasswordChangeResult &result)
 {
     RecordDbHandle db = RecordDbHandle::Open(path, fromKey);
     if (!db) {
-        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
-                   ? PasswordChangeStatus::RecordsFileError
-                   : PasswordChangeStatus::RecordsNotRekeyed;
+        RefuseUnopened(result, path);
+        return false;
     }
-    return RecordDb::SetPassword(toKey) && db.CloseInto(pendingPath) ? PasswordChangeStatus::Changed
-                                                                     : PasswordChangeStatus::RecordsNotRekeyed;
+    if (!RecordDb::SetPassword(toKey) || !db.CloseInto(pendingPath)) {
+        result.status = PasswordChangeStatus::RecordsNotWritten;
+        return false;
+    }
+    return true;
 }
 
 // With the records lock held and password accepted by DL.edb: a pending file under that password's key is the
 // finished change (rolled forward); otherwise the change never reached DL.edb, and the pending file goes, but only
-// while the records file opens with that key, so that nothing readable is ever dropped.
-bool SettleInterruptedChange(const AppState &state, const std::string &account, const std::string &password)
+// while the records file opens with that key, so that nothing readable is ever dropped. False, with the reason in
+// result, when the change could not be settled.
+bool SettleInterruptedChange(const AppState &state, const std::string &account, const std::string &password,
+                             PasswordChangeResult &result)
 {
     const std::string pendingPath = PendingRecordsPathOf(state, account);
     const FileProbe pending = ProbeFile(pendingPath);
@@ -74,14 +98,27 @@ bool SettleInterruptedChange(const AppState &state, const std::string &account, 
         return true;
     }
     if (pending.status != FileProbe::Status::File) {
+        RefuseUnreadable(result, pendingPath);
         return false;
     }
     const std::string key = RecordsKeyOf(account, password);
     const std::string path = RecordsDatabasePathOf(state, account);
     if (OpensWith(pendingPath, key)) {
-        return RenameDurably(pendingPath, path);
+        if (!RenameDurably(pendingPath, path)) {
+            result.status = PasswordChangeStatus::RecordsNotWritten;
+            return false;
+        }
+        return true;
     }
-    return OpensWith(path, key) && ::unlink(pendingPath.c_str()) == 0;
+    if (!OpensWith(path, key)) {
+        RefuseUnopened(result, path);
+        return false;
+    }
+    if (::unlink(pendingPath.c_str()) != 0) {
+        result.status = PasswordChangeStatus::RecordsNotWritten;
+        return false;
+    }
+    return true;
 }
 
 // Writes the hash into the first record of the account in DL.edb, under the accounts lock.
@@ -103,28 +140,30 @@ bool StorePasswordHash(const AppState &state, const std::string &hash)
     return false;
 }
 
-// The records under the new key in the pending file, when there is a records file at all.
-PasswordChangeStatus PrepareRekeyedRecords(const AppState &state, const std::string &oldPassword,
-                                           const std::string &newPassword)
+// The records under the new key in the pending file, when there is a records file at all. False, with the reason in
+// result, when that could not be done.
+bool PrepareRekeyedRecords(const AppState &state, const std::string &oldPassword, const std::string &newPassword,
+                           PasswordChangeResult &result)
 {
     const std::string &account = state.signedIn.account;
     const std::string path = RecordsDatabasePathOf(state, account);
     switch (ProbeFile(path).status) {
     case FileProbe::Status::Missing:
-        return PasswordChangeStatus::Changed;
+        return true;
     case FileProbe::Status::Unreadable:
     case FileProbe::Status::NotAFile:
-        return PasswordChangeStatus::RecordsFileError;
+        RefuseUnreadable(result, path);
+        return false;
     case FileProbe::Status::File:
         break;
     }
     const std::string pendingPath = PendingRecordsPathOf(state, account);
-    const PasswordChangeStatus status =
-        WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword));
-    if (status != PasswordChangeStatus::Changed) {
+    if (!WriteRekeyedCopy(path, pendingPath, RecordsKeyOf(account, oldPassword), RecordsKeyOf(account, newPassword),
+                          result)) {
         ::unlink(pendingPath.c_str());
+        return false;
     }
-    return status;
+    return true;
 }
 
 bool ForgetRememberedPassword(const AppState &state)
@@ -151,8 +190,12 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
     if (result.status != PasswordChangeStatus::Changed) {
         return result;
     }
-    if (!recordsLock.IsHeld() || !SettleInterruptedChange(state, account, oldPassword)) {
-        result.status = PasswordChangeStatus::RecordsNotRekeyed;
+    // The lock file is made in the program's folder: when it cannot be, nothing of the change can be written there.
+    if (!recordsLock.IsHeld()) {
+        result.status = PasswordChangeStatus::RecordsNotWritten;
+        return result;
+    }
+    if (!SettleInterruptedChange(state, account, oldPassword, result)) {
         return result;
     }
     const std::string hash = HashSignInPassword(newPassword);
@@ -160,8 +203,7 @@ PasswordChangeResult ChangePassword(AppState &state, const std::string &oldPassw
         result.status = PasswordChangeStatus::AccountsNotWritten;
         return result;
     }
-    result.status = PrepareRekeyedRecords(state, oldPassword, newPassword);
-    if (result.status != PasswordChangeStatus::Changed) {
+    if (!PrepareRekeyedRecords(state, oldPassword, newPassword, result)) {
         return result;
     }
     const std::string pendingPath = PendingRecordsPathOf(state, account);
@@ -195,7 +237,8 @@ AccountCheck CheckSignIn(const AppState &state, const std::string &account, cons
     // the records then do not open, which the main window tells, and the next sign-in tries again.
     const AccountCheck again = CheckAccount(state, account, password);
     if (again == AccountCheck::matched) {
-        SettleInterruptedChange(state, account, password);
+        PasswordChangeResult unsettled;
+        SettleInterruptedChange(state, account, password, unsettled);
     }
     return again;
 }

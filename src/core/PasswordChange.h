@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AccountsDatabase.h"
+#include "core/RecordsStore.h"
 
 #include <string>
 
@@ -24,14 +25,20 @@ enum class PasswordChangeStatus {
     Mismatch,          // the confirmation differs (letter case counts)
     StartsWithChinese, // the registration's password rule
     // Failures; nothing is changed: DL.edb keeps the old password and the records file its old key.
-    RecordsNotRekeyed,  // the records file does not open with the old key, or the re-keyed copy could not be written
-    RecordsFileError,   // the records file could not be looked at or read, or is not a regular file
+    RecordsNotOpened,   // the records file was read and does not open with the old password's key (damaged, or kept
+                        // under another password)
+    RecordsNotWritten,  // the re-keyed copy, or the records lock file, could not be written (disk full, folder not
+                        // writable)
+    RecordsFileError,   // a records file of the account could not be read at all (see filePath and fileFault)
     AccountsNotWritten, // DL.edb could not be locked, read or written
 };
 
 struct PasswordChangeResult
 {
     PasswordChangeStatus status = PasswordChangeStatus::Changed;
+    // With RecordsFileError: the file (the records file, or the re-keyed copy of a change stopped half-way) and why.
+    std::string filePath;
+    RecordsFileFault fileFault = RecordsFileFault::unreadable;
     // After a change: the remembered password could not be forgotten in the settings file.
     bool rememberedPasswordKept = false;
     // After a change: the re-keyed records could not be renamed into place; the next sign-in does it, and until

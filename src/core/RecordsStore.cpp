@@ -75,7 +75,14 @@ bool WriteAllRows(const std::vector<RecordRow> &rows)
     return ok;
 }
 
-RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &user, const std::vector<RecordRow> &rows)
+// Why the last open of a records file that failed as unreadable could not read it.
+RecordsFileFault LastOpenFault()
+{
+    return RecordDb::LastOpenTooLarge() ? RecordsFileFault::tooLarge : RecordsFileFault::unreadable;
+}
+
+RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &user, const std::vector<RecordRow> &rows,
+                                  RecordsFileFault &fault)
 {
     using Status = RecordsSave::Status;
     const FileProbe pending = ProbeFile(PendingRecordsPathOf(state, user.account));
@@ -98,8 +105,11 @@ RecordsSave::Status SaveUnderLock(const AppState &state, const SignedInUser &use
     }
     RecordDbHandle db = RecordDbHandle::Open(path, key);
     if (!db) {
-        return RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable ? Status::FileError
-                                                                                : Status::Unreadable;
+        if (RecordDb::LastOpenFailure() != RecordDb::OpenFailure::unreadable) {
+            return Status::Unreadable;
+        }
+        fault = LastOpenFault();
+        return Status::FileError;
     }
     return WriteAllRows(rows) && db.Close() ? Status::Saved : Status::WriteFailed;
 }
@@ -121,9 +131,18 @@ const std::array<RecordField, RecordRow::textCount> &RecordFields()
     return fields;
 }
 
-std::string UnreadableRecordsFileText(const std::string &path)
+std::string UnreadableRecordsFileText(const std::string &path, RecordsFileFault fault)
 {
+    if (fault == RecordsFileFault::tooLarge) {
+        return Gbk("本账号的记录文件“") + ConvertUtf8ToGbk(path) + Gbk("”") + RecordsFileTooLargeText();
+    }
     return Gbk("无法读取本账号的记录文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或它不是普通文件）");
+}
+
+std::string RecordsFileTooLargeText()
+{
+    static_assert(RecordDb::maxFileSize == std::int64_t{1} << 30, "the text names the engine's limit");
+    return Gbk("太大（超过1GB），无法读取");
 }
 
 bool CreateRecordsDatabase(const std::string &path, const std::string &key)
@@ -156,6 +175,7 @@ RecordsLoad LoadRecordRows(const AppState &state, const SignedInUser &user)
         load.status = RecordDb::LastOpenFailure() == RecordDb::OpenFailure::unreadable
                           ? RecordsLoad::Status::FileError
                           : RecordsLoad::Status::Unreadable;
+        load.fault = LastOpenFault();
     }
     return load;
 }
@@ -173,6 +193,6 @@ RecordsSave SaveRecordRows(const AppState &state, const SignedInUser &user, cons
         save.status = RecordsSave::Status::WriteFailed;
         return save;
     }
-    save.status = SaveUnderLock(state, user, rows);
+    save.status = SaveUnderLock(state, user, rows, save.fault);
     return save;
 }

@@ -23,9 +23,17 @@ struct RecordField
 // The eight fields of an entry, in file order (the order of RecordRow::texts).
 const std::array<RecordField, RecordRow::textCount> &RecordFields();
 
-// "无法读取本账号的记录文件“<path>”（磁盘或文件系统出错，或它不是普通文件）": the start of every message about a
-// records file that could not be looked at or read (GBK).
-std::string UnreadableRecordsFileText(const std::string &path);
+// Why a records file could not be read at all: the system could not look at it or read it, or something other than a
+// regular file stands in its place; or it is a regular file larger than the record engine reads.
+enum class RecordsFileFault { unreadable, tooLarge };
+
+// The start of every message about a records file that could not be read at all (GBK):
+// "无法读取本账号的记录文件“<path>”（磁盘或文件系统出错，或它不是普通文件）", or for a file too large
+// "本账号的记录文件“<path>”太大（超过1GB），无法读取".
+std::string UnreadableRecordsFileText(const std::string &path, RecordsFileFault fault);
+
+// "太大（超过1GB），无法读取": what follows the name of a records file larger than the record engine reads (GBK).
+std::string RecordsFileTooLargeText();
 
 // Makes an empty records database at path with its eight fields, written once, already under key. False when
 // the file could not be written.
@@ -42,6 +50,7 @@ struct RecordsLoad
         FileError,
     };
     Status status = Status::Missing;
+    RecordsFileFault fault = RecordsFileFault::unreadable; // with FileError: why
     std::vector<RecordRow> rows;
 };
 
@@ -61,7 +70,8 @@ struct RecordsSave
         ChangePending,
     };
     Status status = Status::Saved;
-    std::string message; // GBK, for Overlong
+    RecordsFileFault fault = RecordsFileFault::unreadable; // with FileError: why
+    std::string message;                                   // GBK, for Overlong
 };
 
 // Rewrites the records database from the rows in one atomic write, under the account's records lock, so that a

@@ -252,7 +252,7 @@ void MainWindow::LoadRecordsAtStart()
     QPointer<MainWindow> self(this);
     if (windowState.recordsUnreadable) {
         const std::string why = load.status == RecordsLoad::Status::FileError
-                                    ? UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn))
+                                    ? UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn), load.fault)
                                     : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的）");
         KitMessageBox::Show(this, Gbk("提示 :"),
                             why + Gbk("。为了不覆盖它，本次登录不能保存表格内容；记录文件没有任何改动"), {Gbk("确认")});

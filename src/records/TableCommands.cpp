@@ -112,7 +112,7 @@ TableSave TableCommands::SaveCheckedRows()
         return TableSave::failed;
     case RecordsSave::Status::FileError:
         KitMessageBox::Show(owner, Gbk("提示 :"),
-                            UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn)) +
+                            UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn), save.fault) +
                                 Gbk("，保存失败。以前保存的内容没有改变，表格内容没有丢失"),
                             {Gbk("确认")});
         return TableSave::failed;
@@ -141,7 +141,8 @@ void TableCommands::ReadRecords()
         KitMessageBox::Show(
             controls.window, Gbk("提示 :"),
             load.status == RecordsLoad::Status::FileError
-                ? UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn)) + Gbk("，没有读取任何内容")
+                ? UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn), load.fault) +
+                      Gbk("，没有读取任何内容")
                 : Gbk("无法打开本账号的记录文件（文件已损坏，或不是用本账号的密码保存的），没有读取任何内容"),
             {Gbk("确认")});
         return;

@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/PasswordChange.h"
-#include "core/Paths.h"
 #include "core/RecordsStore.h"
 #include "platform/kit/CommandGuard.h"
 #include "platform/kit/KitButton.h"
@@ -17,9 +16,9 @@
 namespace {
 
 // What the user is told for each outcome that is not a plain success; GBK.
-std::string MessageOf(const AppState &state, PasswordChangeStatus status)
+std::string MessageOf(const PasswordChangeResult &result)
 {
-    switch (status) {
+    switch (result.status) {
     case PasswordChangeStatus::Changed:
         break;
     case PasswordChangeStatus::WrongOldPassword:
@@ -34,11 +33,12 @@ std::string MessageOf(const AppState &state, PasswordChangeStatus status)
         return Gbk("两次输入的密码不相同");
     case PasswordChangeStatus::StartsWithChinese:
         return Gbk("请输入英文数字密码");
-    case PasswordChangeStatus::RecordsNotRekeyed:
-        return Gbk("无法用新密码重新保护本账号的记录文件（文件已损坏、不是用当前密码保存的，或无法写入），"
-                   "密码没有修改");
+    case PasswordChangeStatus::RecordsNotOpened:
+        return Gbk("无法用新密码重新保护本账号的记录文件（文件已损坏，或不是用当前密码保存的），密码没有修改");
+    case PasswordChangeStatus::RecordsNotWritten:
+        return Gbk("写入记录数据库文件失败（磁盘已满或文件夹不可写），密码没有修改；记录文件仍使用原来的密码");
     case PasswordChangeStatus::RecordsFileError:
-        return UnreadableRecordsFileText(RecordsDatabasePath(state, state.signedIn)) + Gbk("，密码没有修改");
+        return UnreadableRecordsFileText(result.filePath, result.fileFault) + Gbk("，密码没有修改");
     case PasswordChangeStatus::AccountsNotWritten:
         return Gbk("账户数据库无法写入，密码没有修改；记录文件仍使用原来的密码");
     }
@@ -88,7 +88,7 @@ void PasswordGroup::RunChange()
     const PasswordChangeResult result =
         ::ChangePassword(state, oldBox->Text(), newBox->Text(), confirmationBox->Text());
     if (result.status != PasswordChangeStatus::Changed) {
-        Tell(Gbk("提示 :"), MessageOf(state, result.status));
+        Tell(Gbk("提示 :"), MessageOf(result));
         return;
     }
     QPointer<PasswordGroup> self(this);

@@ -165,7 +165,7 @@ TEST_F(ChangePasswordTest, AFailedChangeIsToldAndChangesNothing)
          [&] {
              ASSERT_TRUE(RecordDb::Create(records, {{"x", 10, 10}}, "another key"));
          },
-         "无法用新密码重新保护本账号的记录文件（文件已损坏、不是用当前密码保存的，或无法写入），密码没有修改"},
+         "无法用新密码重新保护本账号的记录文件（文件已损坏，或不是用当前密码保存的），密码没有修改"},
         // With a folder where the accounts lock belongs, DL.edb cannot be written.
         {"accountsLocked",
          [&] {

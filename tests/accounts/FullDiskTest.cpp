@@ -180,8 +180,8 @@ TEST_P(RegistrationOnFullDisk, IsRefusedAndLeavesEveryFileAsItWas)
     Register("carol", "secret2");
     EXPECT_TRUE(BoxShownWith("注册成功"));
     if (kept) {
-        EXPECT_TRUE(BoxShownWith("文件夹中原有一个不属于任何账户的同名记录文件，能用此密码打开，其中的记录已由新账户"
-                                 "接管，文件没有改动"));
+        EXPECT_TRUE(BoxShownWith("文件夹中原有一个不属于任何账户的同名记录文件，能用前三位与此密码相同的密码打开，"
+                                 "其中的记录已由新账户接管，文件没有改动"));
         EXPECT_TRUE(ReadWholeFile(carolFile) == carolBefore) << "the kept file changed";
     } else if (existed) {
         const std::string aside = folder.File("caroldata-unowned-20261214-051059.edb");

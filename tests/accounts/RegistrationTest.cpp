@@ -202,7 +202,7 @@ FileImprint ImprintOf(const std::string &path)
     return imprint;
 }
 
-enum class Outcome { kept, setAside, refused };
+enum class Outcome { kept, setAside, refused, refusedAsTooLarge };
 
 struct ExistingFile
 {
@@ -255,7 +255,8 @@ TEST_P(RegistrationOverExistingFile, KeptSetAsideOrRefusedAsTheFileOpens)
     const std::string found = "文件夹中原有一个不属于任何账户的同名记录文件，";
     switch (c.outcome) {
     case Outcome::kept:
-        EXPECT_TRUE(BoxShownWith((found + "能用此密码打开，其中的记录已由新账户接管，文件没有改动").c_str()));
+        EXPECT_TRUE(
+            BoxShownWith((found + "能用前三位与此密码相同的密码打开，其中的记录已由新账户接管，文件没有改动").c_str()));
         EXPECT_TRUE(BoxShownWith("注册成功"));
         EXPECT_TRUE(ImprintOf(records) == before) << "the kept file was changed";
         EXPECT_EQ(RowsShownAfterSignIn(), DavesRows());
@@ -267,8 +268,11 @@ TEST_P(RegistrationOverExistingFile, KeptSetAsideOrRefusedAsTheFileOpens)
         EXPECT_EQ(RowsShownAfterSignIn(), std::vector<RecordRow>());
         break;
     case Outcome::refused:
+    case Outcome::refusedAsTooLarge:
         EXPECT_TRUE(BoxShownWith(
-            ("无法读取文件夹中该账号的记录文件“" + records + "”（磁盘或文件系统出错），注册失败。没有写入任何文件")
+            (c.outcome == Outcome::refused
+                 ? "无法读取文件夹中该账号的记录文件“" + records + "”（磁盘或文件系统出错），注册失败。没有写入任何文件"
+                 : "文件夹中该账号的记录文件“" + records + "”太大（超过1GB），无法读取，注册失败。没有写入任何文件")
                 .c_str()));
         EXPECT_FALSE(BoxShownWith("注册成功"));
         EXPECT_TRUE(Window(WindowId::NewAccount));
@@ -297,14 +301,14 @@ INSTANTIATE_TEST_SUITE_P(
                          WriteWholeFile(path, bytes);
                      },
                      Outcome::setAside},
-        // Larger than any records file the engine reads (a sparse gigabyte): as with an I/O error, its rows
-        // cannot be read, so it is neither taken over nor set aside.
-        ExistingFile{"FileThatCannotBeReadIsRefused",
+        // Larger than any records file the engine reads (a sparse gigabyte): its rows cannot be read, so it is
+        // neither taken over nor set aside, and it is named as too large.
+        ExistingFile{"FileTooLargeToReadIsRefused",
                      [](const std::string &path) {
                          StoreDavesRows(path, daveNewPassword);
                          ASSERT_EQ(::truncate(path.c_str(), (off_t{1} << 30) + 1), 0);
                      },
-                     Outcome::refused},
+                     Outcome::refusedAsTooLarge},
         // A link that leads back to itself: the system cannot even tell whether the file is there (ELOOP).
         ExistingFile{"FileThatCannotBeLookedAtIsRefused",
                      [](const std::string &path) { ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); },

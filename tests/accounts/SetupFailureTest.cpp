@@ -25,12 +25,13 @@ bool MakeFolder(const std::string &path)
 }
 
 // First run where nothing can be made: the program's folder is a plain file, or a folder stands where the settings
-// file should be. One message names the folder; no internal error box, no notice about files that were not made.
+// file should be. One message names the folder, or the settings file that is not a file; no internal error box, no
+// notice about files that were not made.
 class UnusableProgramFolder : public AppFixture, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(UnusableProgramFolder, OneMessageNamesTheFolderAndTheProgramEnds)
+TEST_P(UnusableProgramFolder, OneMessageNamesWhatIsInTheWayAndTheProgramEnds)
 {
     const bool folderIsAFile = GetParam();
     if (folderIsAFile) {
@@ -43,7 +44,8 @@ TEST_P(UnusableProgramFolder, OneMessageNamesTheFolderAndTheProgramEnds)
     Settle();
     ASSERT_EQ(KitTestSeam::Shown().size(), 1u);
     EXPECT_EQ(KitTestSeam::Shown()[0].title, Gbk("提示 :"));
-    const std::string named = Gbk("“") + ConvertUtf8ToGbk(state->programFolder) + Gbk("”");
+    const std::string named =
+        Gbk("“") + ConvertUtf8ToGbk(folderIsAFile ? state->programFolder : SettingsPath(*state)) + Gbk("”");
     EXPECT_NE(KitTestSeam::Shown()[0].text.find(named), std::string::npos);
     KitTestSeam::Acknowledge(KitTestSeam::Shown()[0].text);
     EXPECT_TRUE(systemMessages.empty());

@@ -181,7 +181,7 @@ TEST_F(PasswordChangeTest, ARecordsFileThatCannotBeReprotectedStopsTheChange)
         const std::string accountsBefore = AccountsBytes();
         const std::string recordsBefore = ReadWholeFile(RecordsPath());
         EXPECT_EQ(ChangePassword(state, "secret1", "newpass1", "newpass1").status,
-                  PasswordChangeStatus::RecordsNotRekeyed);
+                  PasswordChangeStatus::RecordsNotOpened);
         ExpectNothingChanged(accountsBefore, recordsBefore);
     }
 }

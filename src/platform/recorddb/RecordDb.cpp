@@ -39,13 +39,23 @@ bool Save(const std::string &path, const RecordTable &table, const FileKey &key)
 }
 
 RecordDb::OpenFailure lastOpenFailure = RecordDb::OpenFailure::none;
+bool lastOpenTooLarge = false;
+
+// Records why a read of the file failed; a too large file could not be read at all.
+void NoteReadFailure(RecordFile::ReadFailure failure)
+{
+    using RecordFile::ReadFailure;
+    lastOpenTooLarge = failure == ReadFailure::tooLarge;
+    lastOpenFailure = failure == ReadFailure::unreadable || lastOpenTooLarge ? RecordDb::OpenFailure::unreadable
+                                                                             : RecordDb::OpenFailure::rejected;
+}
 
 std::unique_ptr<OpenDatabase> Load(const std::string &path, const std::string &password)
 {
     auto db = std::make_unique<OpenDatabase>();
-    bool unreadable = false;
-    auto payload = RecordFile::Read(path, password, db->key, &unreadable);
-    lastOpenFailure = unreadable ? RecordDb::OpenFailure::unreadable : RecordDb::OpenFailure::rejected;
+    RecordFile::ReadFailure failure = RecordFile::ReadFailure::unreadable;
+    auto payload = RecordFile::Read(path, password, db->key, &failure);
+    NoteReadFailure(failure);
     if (!payload) {
         return nullptr;
     }
@@ -117,10 +127,10 @@ bool ReadRecords(const std::string &path, const std::string &password,
         return false;
     }
     FileKey key;
-    bool unreadable = false;
-    auto payload = RecordFile::Read(path, password, key, &unreadable);
+    RecordFile::ReadFailure failure = RecordFile::ReadFailure::unreadable;
+    auto payload = RecordFile::Read(path, password, key, &failure);
     if (!payload) {
-        lastOpenFailure = unreadable ? OpenFailure::unreadable : OpenFailure::rejected;
+        NoteReadFailure(failure);
         return false;
     }
     std::vector<FieldInf> fields;
@@ -149,6 +159,11 @@ bool ReadRecords(const std::string &path, const std::string &password,
 OpenFailure LastOpenFailure()
 {
     return lastOpenFailure;
+}
+
+bool LastOpenTooLarge()
+{
+    return lastOpenFailure == OpenFailure::unreadable && lastOpenTooLarge;
 }
 
 bool IsOpen(const std::string &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,10 +53,16 @@ bool ReadRecords(const std::string &path, const std::string &password,
                  const std::function<void(std::size_t count)> &begin,
                  const std::function<void(const std::vector<std::string_view> &values)> &each);
 
-// Why the last Open or ReadRecords failed: the file could not be read at all (missing, a folder, an I/O error), or it
-// was read and refused (a wrong password, a damaged file, a file already open); none after one that succeeded.
+// Why the last Open or ReadRecords failed: the file could not be read at all (missing, a folder, an I/O error, larger
+// than maxFileSize), or it was read and refused (a wrong password, a damaged file, a file already open); none after
+// one that succeeded.
 enum class OpenFailure { none, unreadable, rejected };
 OpenFailure LastOpenFailure();
+// True when the last Open or ReadRecords failed as unreadable because the file is larger than maxFileSize.
+bool LastOpenTooLarge();
+
+// The largest file Open and ReadRecords read: 1 GiB.
+constexpr std::int64_t maxFileSize = std::int64_t{1} << 30;
 
 bool IsOpen(const std::string &path);
 bool MakeCurrent(const std::string &path); // fails, changing nothing, when the file is not open

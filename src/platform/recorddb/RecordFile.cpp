@@ -1,5 +1,6 @@
 #include "platform/recorddb/RecordFile.h"
 
+#include "platform/recorddb/RecordDb.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/WholeFileRead.h"
 
@@ -19,8 +20,6 @@ constexpr std::uint32_t formatVersion = 1;
 constexpr std::size_t saltOffset = 24;
 constexpr std::size_t nonceOffset = 40;
 constexpr std::size_t headerSize = 64;
-
-constexpr off_t maxFileSize = off_t{1} << 30;
 
 // Limits of the keys made for new files.
 unsigned long long kdfOpsLimit = 3;
@@ -87,13 +86,19 @@ public:
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
-    // The size of a regular file the engine reads; nothing for anything else or when it can't be told.
-    std::optional<std::size_t> Size() const
+    // The size of a regular file the engine reads; nothing for anything else or when it can't be told, and then
+    // tooLarge tells a regular file past the engine's limit apart.
+    std::optional<std::size_t> Size(bool &tooLarge) const
     {
         struct stat info
         {
         };
-        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileSize) {
+        tooLarge = false;
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            return std::nullopt;
+        }
+        if (info.st_size > RecordDb::maxFileSize) {
+            tooLarge = true;
             return std::nullopt;
         }
         return static_cast<std::size_t>(info.st_size);
@@ -106,18 +111,22 @@ private:
     int fd;
 };
 
-// The decrypted payload of the file; unreadable tells whether the file's bytes could be read at all.
-std::optional<Payload> ReadPayload(const std::string &path, const std::string &password, FileKey &key, bool &unreadable)
+// The decrypted payload of the file; failure tells why there is none.
+std::optional<Payload> ReadPayload(const std::string &path, const std::string &password, FileKey &key,
+                                   RecordFile::ReadFailure &failure)
 {
+    using RecordFile::ReadFailure;
     constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
-    unreadable = true;
+    failure = ReadFailure::unreadable;
     const OpenFile file(path);
-    const std::optional<std::size_t> size = file.Size();
+    bool tooLarge = false;
+    const std::optional<std::size_t> size = file.Size(tooLarge);
     unsigned char header[headerSize] = {};
     if (!size || !file.ReadFully(header, std::min(*size, headerSize))) {
+        failure = tooLarge ? ReadFailure::tooLarge : ReadFailure::unreadable;
         return std::nullopt;
     }
-    unreadable = false;
+    failure = ReadFailure::rejected;
     if (*size < headerSize + tagSize || !EnsureSodium()) {
         return std::nullopt;
     }
@@ -137,7 +146,7 @@ std::optional<Payload> ReadPayload(const std::string &path, const std::string &p
     auto *data = reinterpret_cast<unsigned char *>(bytes.Data());
     std::memcpy(data, header, headerSize);
     if (!file.ReadFully(data + headerSize, *size - headerSize)) {
-        unreadable = true;
+        failure = ReadFailure::unreadable;
         return std::nullopt;
     }
     unsigned long long payloadSize = 0;
@@ -147,6 +156,7 @@ std::optional<Payload> ReadPayload(const std::string &path, const std::string &p
         return std::nullopt;
     }
     key = FileKey{*params, std::move(derived)};
+    failure = ReadFailure::none;
     return Payload{std::move(bytes), headerSize, static_cast<std::size_t>(payloadSize)};
 }
 
@@ -184,12 +194,12 @@ std::optional<FileKey> NewKey(const std::string &path, const std::string &passwo
     return made.key ? std::optional(std::move(made)) : std::nullopt;
 }
 
-std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key, bool *fileUnreadable)
+std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key, ReadFailure *failure)
 {
-    bool unreadable = true;
-    auto payload = ReadPayload(path, password, key, unreadable);
-    if (fileUnreadable != nullptr) {
-        *fileUnreadable = unreadable;
+    ReadFailure why = ReadFailure::unreadable;
+    auto payload = ReadPayload(path, password, key, why);
+    if (failure != nullptr) {
+        *failure = why;
     }
     return payload;
 }

@@ -39,10 +39,14 @@ void SetKdfLimits(unsigned long long opsLimit, std::size_t memLimit);
 // A key under a fresh salt with the current limits; nullopt when the derivation fails.
 std::optional<FileKey> NewKey(const std::string &path, const std::string &password);
 
-// The decrypted payload, with the file's key in key; nullopt on a missing or damaged file or a wrong password.
-// When given, fileUnreadable tells the first apart: the file's bytes could not be read at all.
+// Why Read gave no payload: the file's bytes could not be read at all (missing, not a regular file, an I/O error),
+// the file is a regular one larger than RecordDb::maxFileSize, or it was read and failed (damaged, wrong password).
+enum class ReadFailure { none, unreadable, tooLarge, rejected };
+
+// The decrypted payload, with the file's key in key; nullopt on a missing, too large or damaged file or a wrong
+// password. When given, failure tells which.
 std::optional<Payload> Read(const std::string &path, const std::string &password, FileKey &key,
-                            bool *fileUnreadable = nullptr);
+                            ReadFailure *failure = nullptr);
 
 // The file's bytes for the payload, encrypted under a fresh nonce; the key must be valid.
 QByteArray Seal(const FileKey &key, std::string_view payload);

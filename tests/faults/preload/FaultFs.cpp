@@ -9,8 +9,11 @@
 //                        descriptor is tracked: returned by a counted open, creat or mkstemp (or a dup of one),
 //                        until closed.
 //   VODIVIV_FAULT_MODE   count (default), fail (call N fails without being made; close is made, then fails),
-//                        short (write-like call N writes half of its bytes), kill (SIGKILL just before call N).
-//   VODIVIV_FAULT_AT     N, 1-based among the counted calls.
+//                        short (write-like call N writes half of its bytes), kill (SIGKILL just before call N),
+//                        readonly (every call that would change the folder or a file in it fails without being
+//                        made, as on a read-only file system: an open for writing or creating, a write, a rename, a
+//                        removal ...; the rest is made).
+//   VODIVIV_FAULT_AT     N, 1-based among the counted calls; not used by readonly.
 //   VODIVIV_FAULT_ERRNO  the errno of "fail": EIO (default), ENOSPC or a number.
 //   VODIVIV_FAULT_LOG    file that gets "N<TAB>call<TAB>path or fd<TAB>result[<TAB>injected]" per counted call,
 //                        and "total<TAB>N" at exit in count mode.
@@ -52,7 +55,7 @@ ssize_t __read_chk(int fd, void *buffer, size_t count, size_t bufferSize);
 
 namespace {
 
-enum class Mode { Count, Fail, Short, Kill };
+enum class Mode { Count, Fail, Short, Kill, ReadOnly };
 enum class Action { Pass, Fail, Short, Kill };
 
 struct Settings
@@ -197,6 +200,7 @@ struct Call
     const char *name;
     bool shortable = false; // a write-like call of more than one byte
     bool closes = false;    // the descriptor is released even when the call fails
+    bool changes = false;   // it would change the folder or a file in it
 };
 
 // One line of the log, cut to its buffer.
@@ -293,6 +297,9 @@ template <typename R> void Log(long number, const Call &call, const Target &targ
 
 Action ActionAt(long number, const Call &call)
 {
+    if (settings.mode == Mode::ReadOnly) {
+        return call.changes ? Action::Fail : Action::Pass;
+    }
     if (number != settings.at) {
         return Action::Pass;
     }
@@ -304,6 +311,7 @@ Action ActionAt(long number, const Call &call)
     case Mode::Kill:
         return Action::Kill;
     case Mode::Count:
+    case Mode::ReadOnly:
         break;
     }
     return Action::Pass;
@@ -341,9 +349,16 @@ template <typename F, typename... A> auto Forward(const char *name, const Target
     return Intercept<R>({.name = name}, target, [&](bool) { return real(args...); });
 }
 
-template <typename F, typename... A> int Open(const char *name, const Target &target, F *real, A... args)
+// A call that changes the folder or a file in it.
+template <typename F, typename... A> auto Change(const char *name, const Target &target, F *real, A... args)
 {
-    const int fd = Forward(name, target, real, args...);
+    using R = decltype(real(args...));
+    return Intercept<R>({.name = name, .changes = true}, target, [&](bool) { return real(args...); });
+}
+
+template <typename F, typename... A> int Open(const char *name, bool changes, const Target &target, F *real, A... args)
+{
+    const int fd = changes ? Change(name, target, real, args...) : Forward(name, target, real, args...);
     Track(fd, target.counts);
     return fd;
 }
@@ -368,13 +383,19 @@ template <typename F, typename... A> int Duplicate(const char *name, int fd, int
 
 template <typename F> ssize_t Write(const char *name, int fd, size_t count, F write)
 {
-    return Intercept<ssize_t>({.name = name, .shortable = count > 1}, FdTarget(fd),
+    return Intercept<ssize_t>({.name = name, .shortable = count > 1, .changes = true}, FdTarget(fd),
                               [&](bool shorten) { return write(shorten ? count / 2 : count); });
 }
 
 bool NeedsMode(int flags)
 {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// An open that may write, make or empty a file.
+bool OpenChanges(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) != 0 || NeedsMode(flags);
 }
 
 [[noreturn]] void Refuse(const char *what, const char *value)
@@ -414,16 +435,20 @@ void ReadMode(const char *mode, const char *at)
     {
         const char *name;
         Mode mode;
-    } modes[] = {{"count", Mode::Count}, {"fail", Mode::Fail}, {"short", Mode::Short}, {"kill", Mode::Kill}};
+    } modes[] = {{"count", Mode::Count},
+                 {"fail", Mode::Fail},
+                 {"short", Mode::Short},
+                 {"kill", Mode::Kill},
+                 {"readonly", Mode::ReadOnly}};
     const char *name = mode != nullptr ? mode : "count";
     const auto *found =
         std::find_if(std::begin(modes), std::end(modes), [&](const auto &m) { return std::strcmp(m.name, name) == 0; });
     if (found == std::end(modes)) {
-        Refuse("VODIVIV_FAULT_MODE is not count, fail, short or kill", name);
+        Refuse("VODIVIV_FAULT_MODE is not count, fail, short, kill or readonly", name);
     }
     settings.mode = found->mode;
     settings.at = PositiveNumber(at);
-    if (settings.mode != Mode::Count && settings.at == 0) {
+    if (settings.mode != Mode::Count && settings.mode != Mode::ReadOnly && settings.at == 0) {
         Refuse("VODIVIV_FAULT_AT is not a call number", at != nullptr ? at : "(unset)");
     }
 }
@@ -505,7 +530,7 @@ extern "C" int open(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open", PathTarget(AT_FDCWD, path), NEXT(open), path, flags, mode);
+    return Open("open", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(open), path, flags, mode);
 }
 
 extern "C" int open64(const char *path, int flags, ...)
@@ -517,7 +542,7 @@ extern "C" int open64(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open64", PathTarget(AT_FDCWD, path), NEXT(open64), path, flags, mode);
+    return Open("open64", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(open64), path, flags, mode);
 }
 
 extern "C" int openat(int dirFd, const char *path, int flags, ...)
@@ -529,7 +554,7 @@ extern "C" int openat(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat", PathTarget(dirFd, path), NEXT(openat), dirFd, path, flags, mode);
+    return Open("openat", OpenChanges(flags), PathTarget(dirFd, path), NEXT(openat), dirFd, path, flags, mode);
 }
 
 extern "C" int openat64(int dirFd, const char *path, int flags, ...)
@@ -541,67 +566,71 @@ extern "C" int openat64(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat64", PathTarget(dirFd, path), NEXT(openat64), dirFd, path, flags, mode);
+    return Open("openat64", OpenChanges(flags), PathTarget(dirFd, path), NEXT(openat64), dirFd, path, flags, mode);
 }
 
 extern "C" int __open_2(const char *path, int flags)
 {
-    return Open("__open_2", PathTarget(AT_FDCWD, path), NEXT(__open_2), path, flags);
+    return Open("__open_2", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(__open_2), path, flags);
 }
 
 extern "C" int __open64_2(const char *path, int flags)
 {
-    return Open("__open64_2", PathTarget(AT_FDCWD, path), NEXT(__open64_2), path, flags);
+    return Open("__open64_2", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(__open64_2), path, flags);
 }
 
 extern "C" int __openat_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat_2", PathTarget(dirFd, path), NEXT(__openat_2), dirFd, path, flags);
+    return Open("__openat_2", OpenChanges(flags), PathTarget(dirFd, path), NEXT(__openat_2), dirFd, path, flags);
 }
 
 extern "C" int __openat64_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat64_2", PathTarget(dirFd, path), NEXT(__openat64_2), dirFd, path, flags);
+    return Open("__openat64_2", OpenChanges(flags), PathTarget(dirFd, path), NEXT(__openat64_2), dirFd, path, flags);
 }
 
 extern "C" int creat(const char *path, mode_t mode)
 {
-    return Open("creat", PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
+    return Open("creat", true, PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
 }
 
 extern "C" int creat64(const char *path, mode_t mode)
 {
-    return Open("creat64", PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
+    return Open("creat64", true, PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
 }
 
 extern "C" int mkstemp(char *pattern)
 {
-    return Open("mkstemp", PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
+    return Open("mkstemp", true, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
 }
 
 extern "C" int mkstemp64(char *pattern)
 {
-    return Open("mkstemp64", PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
+    return Open("mkstemp64", true, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
 }
 
 extern "C" int mkostemp(char *pattern, int flags)
 {
-    return Open("mkostemp", PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
+    return Open("mkostemp", true, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
 }
 
 extern "C" int mkostemp64(char *pattern, int flags)
 {
-    return Open("mkostemp64", PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
+    return Open("mkostemp64", true, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
 }
 
 extern "C" FILE *fopen(const char *path, const char *mode)
 {
-    return Forward("fopen", PathTarget(AT_FDCWD, path), NEXT(fopen), path, mode);
+    const Target target = PathTarget(AT_FDCWD, path);
+    return std::strpbrk(mode, "wa+") != nullptr ? Change("fopen", target, NEXT(fopen), path, mode)
+                                                : Forward("fopen", target, NEXT(fopen), path, mode);
 }
 
 extern "C" FILE *fopen64(const char *path, const char *mode)
 {
-    return Forward("fopen64", PathTarget(AT_FDCWD, path), NEXT(fopen64), path, mode);
+    const Target target = PathTarget(AT_FDCWD, path);
+    return std::strpbrk(mode, "wa+") != nullptr ? Change("fopen64", target, NEXT(fopen64), path, mode)
+                                                : Forward("fopen64", target, NEXT(fopen64), path, mode);
 }
 
 extern "C" DIR *opendir(const char *path)
@@ -721,17 +750,17 @@ extern "C" int syncfs(int fd) noexcept
 
 extern "C" int ftruncate(int fd, off_t length) noexcept
 {
-    return Forward("ftruncate", FdTarget(fd), NEXT(ftruncate), fd, length);
+    return Change("ftruncate", FdTarget(fd), NEXT(ftruncate), fd, length);
 }
 
 extern "C" int ftruncate64(int fd, off64_t length) noexcept
 {
-    return Forward("ftruncate64", FdTarget(fd), NEXT(ftruncate64), fd, length);
+    return Change("ftruncate64", FdTarget(fd), NEXT(ftruncate64), fd, length);
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept
 {
-    return Forward("fchmod", FdTarget(fd), NEXT(fchmod), fd, mode);
+    return Change("fchmod", FdTarget(fd), NEXT(fchmod), fd, mode);
 }
 
 extern "C" int flock(int fd, int operation) noexcept
@@ -743,44 +772,44 @@ extern "C" int flock(int fd, int operation) noexcept
 
 extern "C" int rename(const char *from, const char *to) noexcept
 {
-    return Forward("rename", PathsTarget(AT_FDCWD, from, AT_FDCWD, to), NEXT(rename), from, to);
+    return Change("rename", PathsTarget(AT_FDCWD, from, AT_FDCWD, to), NEXT(rename), from, to);
 }
 
 extern "C" int renameat(int fromDirFd, const char *from, int toDirFd, const char *to) noexcept
 {
-    return Forward("renameat", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(renameat), fromDirFd, from, toDirFd, to);
+    return Change("renameat", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(renameat), fromDirFd, from, toDirFd, to);
 }
 
 extern "C" int renameat2(int fromDirFd, const char *from, int toDirFd, const char *to, unsigned flags) noexcept
 {
-    return Forward("renameat2", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(renameat2), fromDirFd, from, toDirFd,
-                   to, flags);
+    return Change("renameat2", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(renameat2), fromDirFd, from, toDirFd, to,
+                  flags);
 }
 
 extern "C" int link(const char *from, const char *to) noexcept
 {
-    return Forward("link", PathsTarget(AT_FDCWD, from, AT_FDCWD, to), NEXT(link), from, to);
+    return Change("link", PathsTarget(AT_FDCWD, from, AT_FDCWD, to), NEXT(link), from, to);
 }
 
 extern "C" int linkat(int fromDirFd, const char *from, int toDirFd, const char *to, int flags) noexcept
 {
-    return Forward("linkat", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(linkat), fromDirFd, from, toDirFd, to,
-                   flags);
+    return Change("linkat", PathsTarget(fromDirFd, from, toDirFd, to), NEXT(linkat), fromDirFd, from, toDirFd, to,
+                  flags);
 }
 
 extern "C" int unlink(const char *path) noexcept
 {
-    return Forward("unlink", PathTarget(AT_FDCWD, path), NEXT(unlink), path);
+    return Change("unlink", PathTarget(AT_FDCWD, path), NEXT(unlink), path);
 }
 
 extern "C" int unlinkat(int dirFd, const char *path, int flags) noexcept
 {
-    return Forward("unlinkat", PathTarget(dirFd, path), NEXT(unlinkat), dirFd, path, flags);
+    return Change("unlinkat", PathTarget(dirFd, path), NEXT(unlinkat), dirFd, path, flags);
 }
 
 extern "C" int mkdir(const char *path, mode_t mode) noexcept
 {
-    return Forward("mkdir", PathTarget(AT_FDCWD, path), NEXT(mkdir), path, mode);
+    return Change("mkdir", PathTarget(AT_FDCWD, path), NEXT(mkdir), path, mode);
 }
 
 // Status.

@@ -324,6 +324,19 @@ TEST_F(FaultFsTest, KillsJustBeforeEachCall)
     }
 }
 
+// As on a read-only file system: the look at a missing file is made, the open that would make it fails.
+TEST_F(FaultFsTest, ReadOnlyFailsWhatWouldChangeTheFolderAndNothingElse)
+{
+    const Exit exit = Run(Environment({"VODIVIV_FAULT_MODE=readonly", "VODIVIV_FAULT_ERRNO=30"}));
+    EXPECT_TRUE(ExitedWith(exit, 1)) << exit.output;
+    EXPECT_EQ(exit.output, "open a: EROFS\n");
+    ExpectFilesBefore(1);
+    const std::vector<Fields> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (Fields{"1", "stat", dir + "/a", "-1 ENOENT"}));
+    EXPECT_EQ(lines[1], (Fields{"2", "open", dir + "/a", "-1 EROFS", "injected"}));
+}
+
 TEST_F(FaultFsTest, RefusesSettingsItCannotUse)
 {
     const struct
