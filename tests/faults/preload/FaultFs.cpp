@@ -9,7 +9,10 @@
 //                        descriptor is tracked: returned by a counted open, creat or mkstemp (or a dup of one),
 //                        until closed.
 //   VODIVIV_FAULT_MODE   count (default), fail (call N fails without being made; close is made, then fails),
-//                        short (write-like call N writes half of its bytes), kill (SIGKILL just before call N).
+//                        short (write-like call N writes half of its bytes), kill (SIGKILL just before call N),
+//                        fifo (call N, an open for reading only, finds a FIFO where it names a regular file:
+//                        the file is removed and the FIFO made just before the call, as if someone swapped them
+//                        between the program's check and its open).
 //   VODIVIV_FAULT_AT     N, 1-based among the counted calls.
 //   VODIVIV_FAULT_ERRNO  the errno of "fail": EIO (default), ENOSPC or a number.
 //   VODIVIV_FAULT_LOG    file that gets "N<TAB>call<TAB>path or fd<TAB>result[<TAB>injected]" per counted call,
@@ -52,8 +55,8 @@ ssize_t __read_chk(int fd, void *buffer, size_t count, size_t bufferSize);
 
 namespace {
 
-enum class Mode { Count, Fail, Short, Kill };
-enum class Action { Pass, Fail, Short, Kill };
+enum class Mode { Count, Fail, Short, Kill, Fifo };
+enum class Action { Pass, Fail, Short, Kill, Fifo };
 
 struct Settings
 {
@@ -197,6 +200,7 @@ struct Call
     const char *name;
     bool shortable = false; // a write-like call of more than one byte
     bool closes = false;    // the descriptor is released even when the call fails
+    bool reads = false;     // an open for reading only, by a path
 };
 
 // One line of the log, cut to its buffer.
@@ -303,10 +307,21 @@ Action ActionAt(long number, const Call &call)
         return call.shortable ? Action::Short : Action::Pass;
     case Mode::Kill:
         return Action::Kill;
+    case Mode::Fifo:
+        return call.reads ? Action::Fifo : Action::Pass;
     case Mode::Count:
         break;
     }
     return Action::Pass;
+}
+
+// Puts a FIFO in the place of the regular file that the call names; false when no regular file is there.
+bool ReplaceByFifo(const Target &target)
+{
+    struct stat info;
+    return target.path != nullptr && NEXT(fstatat)(target.fd, target.path, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode) && NEXT(unlinkat)(target.fd, target.path, 0) == 0 &&
+           mkfifoat(target.fd, target.path, 0600) == 0;
 }
 
 // Makes the call through op (op(true) for a short write), counting, logging and breaking it as set.
@@ -316,7 +331,10 @@ template <typename R, typename Op> R Intercept(const Call &call, const Target &t
         return op(false);
     }
     const long number = counter.fetch_add(1) + 1;
-    const Action action = ActionAt(number, call);
+    Action action = ActionAt(number, call);
+    if (action == Action::Fifo && !ReplaceByFifo(target)) {
+        action = Action::Pass;
+    }
     if (action == Action::Kill) {
         Log(number, call, target, "kill", true);
         raise(SIGKILL);
@@ -341,9 +359,16 @@ template <typename F, typename... A> auto Forward(const char *name, const Target
     return Intercept<R>({.name = name}, target, [&](bool) { return real(args...); });
 }
 
-template <typename F, typename... A> int Open(const char *name, const Target &target, F *real, A... args)
+bool ReadsOnly(int flags)
 {
-    const int fd = Forward(name, target, real, args...);
+    return (flags & O_ACCMODE) == O_RDONLY;
+}
+
+// An open, creat or mkstemp; reads tells whether it opens for reading only.
+template <typename F, typename... A> int Open(const char *name, bool reads, const Target &target, F *real, A... args)
+{
+    const Call call{.name = name, .reads = reads};
+    const int fd = Intercept<int>(call, target, [&](bool) { return real(args...); });
     Track(fd, target.counts);
     return fd;
 }
@@ -414,12 +439,16 @@ void ReadMode(const char *mode, const char *at)
     {
         const char *name;
         Mode mode;
-    } modes[] = {{"count", Mode::Count}, {"fail", Mode::Fail}, {"short", Mode::Short}, {"kill", Mode::Kill}};
+    } modes[] = {{"count", Mode::Count},
+                 {"fail", Mode::Fail},
+                 {"short", Mode::Short},
+                 {"kill", Mode::Kill},
+                 {"fifo", Mode::Fifo}};
     const char *name = mode != nullptr ? mode : "count";
     const auto *found =
         std::find_if(std::begin(modes), std::end(modes), [&](const auto &m) { return std::strcmp(m.name, name) == 0; });
     if (found == std::end(modes)) {
-        Refuse("VODIVIV_FAULT_MODE is not count, fail, short or kill", name);
+        Refuse("VODIVIV_FAULT_MODE is not count, fail, short, kill or fifo", name);
     }
     settings.mode = found->mode;
     settings.at = PositiveNumber(at);
@@ -505,7 +534,7 @@ extern "C" int open(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open", PathTarget(AT_FDCWD, path), NEXT(open), path, flags, mode);
+    return Open("open", ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(open), path, flags, mode);
 }
 
 extern "C" int open64(const char *path, int flags, ...)
@@ -517,7 +546,7 @@ extern "C" int open64(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open64", PathTarget(AT_FDCWD, path), NEXT(open64), path, flags, mode);
+    return Open("open64", ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(open64), path, flags, mode);
 }
 
 extern "C" int openat(int dirFd, const char *path, int flags, ...)
@@ -529,7 +558,7 @@ extern "C" int openat(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat", PathTarget(dirFd, path), NEXT(openat), dirFd, path, flags, mode);
+    return Open("openat", ReadsOnly(flags), PathTarget(dirFd, path), NEXT(openat), dirFd, path, flags, mode);
 }
 
 extern "C" int openat64(int dirFd, const char *path, int flags, ...)
@@ -541,57 +570,57 @@ extern "C" int openat64(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat64", PathTarget(dirFd, path), NEXT(openat64), dirFd, path, flags, mode);
+    return Open("openat64", ReadsOnly(flags), PathTarget(dirFd, path), NEXT(openat64), dirFd, path, flags, mode);
 }
 
 extern "C" int __open_2(const char *path, int flags)
 {
-    return Open("__open_2", PathTarget(AT_FDCWD, path), NEXT(__open_2), path, flags);
+    return Open("__open_2", ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(__open_2), path, flags);
 }
 
 extern "C" int __open64_2(const char *path, int flags)
 {
-    return Open("__open64_2", PathTarget(AT_FDCWD, path), NEXT(__open64_2), path, flags);
+    return Open("__open64_2", ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(__open64_2), path, flags);
 }
 
 extern "C" int __openat_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat_2", PathTarget(dirFd, path), NEXT(__openat_2), dirFd, path, flags);
+    return Open("__openat_2", ReadsOnly(flags), PathTarget(dirFd, path), NEXT(__openat_2), dirFd, path, flags);
 }
 
 extern "C" int __openat64_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat64_2", PathTarget(dirFd, path), NEXT(__openat64_2), dirFd, path, flags);
+    return Open("__openat64_2", ReadsOnly(flags), PathTarget(dirFd, path), NEXT(__openat64_2), dirFd, path, flags);
 }
 
 extern "C" int creat(const char *path, mode_t mode)
 {
-    return Open("creat", PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
+    return Open("creat", false, PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
 }
 
 extern "C" int creat64(const char *path, mode_t mode)
 {
-    return Open("creat64", PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
+    return Open("creat64", false, PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
 }
 
 extern "C" int mkstemp(char *pattern)
 {
-    return Open("mkstemp", PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
+    return Open("mkstemp", false, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
 }
 
 extern "C" int mkstemp64(char *pattern)
 {
-    return Open("mkstemp64", PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
+    return Open("mkstemp64", false, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
 }
 
 extern "C" int mkostemp(char *pattern, int flags)
 {
-    return Open("mkostemp", PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
+    return Open("mkostemp", false, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
 }
 
 extern "C" int mkostemp64(char *pattern, int flags)
 {
-    return Open("mkostemp64", PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
+    return Open("mkostemp64", false, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
 }
 
 extern "C" FILE *fopen(const char *path, const char *mode)
