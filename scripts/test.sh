@@ -65,7 +65,7 @@ Step "install what is missing"
 bash scripts/setup.sh
 
 Step "formatting"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+bash scripts/check-format.sh
 
 Step "GCC build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODIVIV_WERROR=ON -DVODIVIV_TOOLS=ON > /dev/null

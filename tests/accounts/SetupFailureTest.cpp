@@ -1,5 +1,6 @@
 #include "AccountsCheckWait.h"
 #include "AppFixture.h"
+#include "FifoOpenGuard.h"
 #include "core/AccountsDatabase.h"
 #include "core/RecordsStore.h"
 #include "core/Settings.h"
@@ -134,24 +135,64 @@ TEST_P(UnreadableAtStart, NamesTheFileEndsAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtStart, ::testing::Values(true, false),
                          [](const auto &tested) { return tested.param ? "SettingsFile" : "AccountsFile"; });
 
-using UnreadableAtSignIn = AppFixture;
+// What stands in place of DL.edb or of the settings file (which gives DL.edb's key) once the program has started:
+// a link that leads back to itself (ELOOP, as EIO would), or a FIFO, whose open must not wait for a writer that
+// never comes.
+struct InPlaceAtSignIn
+{
+    const char *name;
+    bool settingsFile;
+    int (*make)(const char *path);
+};
 
-// DL.edb that cannot be read when a sign-in checks the password is named as such, not taken for a wrong password.
-TEST_F(UnreadableAtSignIn, TheAccountsFileIsNamedNotAWrongPassword)
+void PrintTo(const InPlaceAtSignIn &inPlace, std::ostream *out)
+{
+    *out << inPlace.name;
+}
+
+class UnreadableAtSignIn : public AppFixture, public ::testing::WithParamInterface<InPlaceAtSignIn>
+{
+};
+
+// The file that a sign-in cannot read is named as such, not taken for a wrong password, and nothing is written
+// over it.
+TEST_P(UnreadableAtSignIn, TheFileIsNamedNotAWrongPassword)
 {
     Start();
     Register("alice", "secret1");
     WaitForAccountsCheck(Window(WindowId::SignIn));
-    const std::string accounts = AccountsDatabasePath(*state);
-    ASSERT_TRUE(QFile::rename(QString::fromStdString(accounts), QString::fromStdString(folder.File("kept"))));
-    ASSERT_EQ(::symlink(accounts.c_str(), accounts.c_str()), 0);
+    const std::string unreadable = GetParam().settingsFile ? SettingsPath(*state) : AccountsDatabasePath(*state);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(unreadable)));
+    ASSERT_EQ(GetParam().make(unreadable.c_str()), 0);
     KitTestSeam::ClearShown();
+    FifoOpenGuard guard({unreadable});
     SignInAs("alice", "secret1");
+    EXPECT_FALSE(guard.Blocked()) << "the sign-in waited at the open of the FIFO";
     EXPECT_TRUE(
-        BoxShownWith(("无法读取文件“" + accounts + "”（磁盘或文件系统出错，或没有读取权限）。无法登录").c_str()));
+        BoxShownWith(("无法读取文件“" + unreadable + "”（磁盘或文件系统出错，或没有读取权限）。无法登录").c_str()));
     EXPECT_FALSE(BoxShownWith("密码或账户错误"));
     EXPECT_FALSE(Window(WindowId::Main));
+    struct stat info = {};
+    ASSERT_EQ(::lstat(unreadable.c_str(), &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode));
 }
+
+int LinkToItself(const char *path)
+{
+    return ::symlink(path, path);
+}
+
+int Fifo(const char *path)
+{
+    return ::mkfifo(path, 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtSignIn,
+                         ::testing::Values(InPlaceAtSignIn{"AccountsFileLinkToItself", false, LinkToItself},
+                                           InPlaceAtSignIn{"AccountsFileFifo", false, Fifo},
+                                           InPlaceAtSignIn{"SettingsFileLinkToItself", true, LinkToItself},
+                                           InPlaceAtSignIn{"SettingsFileFifo", true, Fifo}),
+                         [](const auto &tested) { return std::string(tested.param.name); });
 
 using RecordsFileCannotBeMade = AppFixture;
 

@@ -187,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableRecordsFile,
                          [](const auto &tested) { return std::string(tested.param.name); });
 
 // A records file deleted while the user works is made again by the next save.
-
 TEST_F(RecordsFileFailure, SaveMakesADeletedRecordsFileAgain)
 {
     SignInAs("alice", "secret1");

@@ -1,5 +1,6 @@
 #include "records/RecordsTransfer.h"
 
+#include "FifoOpenGuard.h"
 #include "SignedInFixture.h"
 
 #include <QDir>
@@ -192,15 +193,38 @@ TEST_F(RecordsTransferTest, ImportWhileHiddenKeepsTheNewPasswordsHidden)
     EXPECT_EQ(Column(4), (std::vector<std::string>{"a3", "b3", "a3", "b3"}));
 }
 
-TEST_F(RecordsTransferTest, UnreadableAndNonGbkFilesAreTold)
+// What is chosen for an import and cannot be read as a file: a folder, or a FIFO, whose open must not wait for a
+// writer that never comes. The user is told, and nothing is imported.
+struct NotAFile
+{
+    const char *name;
+    int (*make)(const char *path);
+};
+
+class UnreadableImport : public RecordsTransferTest, public ::testing::WithParamInterface<NotAFile>
+{
+};
+
+TEST_P(UnreadableImport, IsToldAndAddsNothing)
+{
+    SignInWith({Entry("a", "mail")});
+    const std::string chosen = folder.File("chosen.txt");
+    ASSERT_EQ(GetParam().make(chosen.c_str()), 0);
+    FifoOpenGuard guard({chosen});
+    ImportFrom(chosen);
+    EXPECT_FALSE(guard.Blocked()) << "the import waited at the open of the FIFO";
+    EXPECT_TRUE(BoxShownWith("无法读取所选的文件，没有导入任何内容"));
+    EXPECT_EQ(Table()->RowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableImport,
+                         ::testing::Values(NotAFile{"Folder", [](const char *path) { return ::mkdir(path, 0700); }},
+                                           NotAFile{"Fifo", [](const char *path) { return ::mkfifo(path, 0600); }}),
+                         [](const auto &tested) { return std::string(tested.param.name); });
+
+TEST_F(RecordsTransferTest, NonGbkTextIsImportedAndTold)
 {
     SignInWith({});
-    const std::string dir = folder.File("a-folder.txt");
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
-    ImportFrom(dir);
-    EXPECT_TRUE(BoxShownWith("无法读取所选的文件，没有导入任何内容"));
-    EXPECT_EQ(Table()->RowCount(), 0);
-
     // UTF-8 text is imported byte for byte, and the user is told it will look garbled. (The last byte of 中 and
     // the space after it read as one broken GBK character.)
     ImportBytes("\xe4\xb8\xad --a2--a3--a4--a5--a6--a7--a8--\r\n");

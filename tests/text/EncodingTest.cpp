@@ -7,9 +7,12 @@
 
 namespace {
 
-// The converters live on from one text to the next: a text cut short in the middle of a character, or holding
-// bytes the converter refused, leaves nothing behind for the text converted after it.
-TEST(EncodingReuse, EachTextConvertsAsIfItWereTheFirst)
+// Each thread's converters live on from one text to the next: a text cut short in the middle of a character, or
+// holding bytes the converter refused, leaves nothing behind for the text converted after it. glibc's GBK and UTF-8
+// converters keep no state between calls (a character cut short is left in the input, not taken in), so this holds
+// with or without the reset before each text in Encoding.cpp, which iconv's contract asks for; it checks that a
+// converter reused after a conversion that ended on an error converts the next text whole.
+TEST(EncodingReuse, ATextAfterACutOrRefusedOneConvertsWhole)
 {
     const std::string zhongWen = "\xD6\xD0\xCE\xC4"; // 中文 in GBK
     const std::string zhongWenUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";

@@ -30,5 +30,5 @@ private:
     explicit RecordDbHandle(std::string openedPath) : path(std::move(openedPath)) {}
     std::string Release();
 
-    std::string path; // empty once closed, discarded, moved from, or when the open failed
+    std::string path; // empty once closed or discarded, or when the open failed
 };

@@ -12,7 +12,10 @@
 //                        short (write-like call N writes half of its bytes), kill (SIGKILL just before call N),
 //                        readonly (every call that would change the folder or a file in it fails without being
 //                        made, as on a read-only file system: an open for writing or creating, a write, a rename, a
-//                        removal ...; the rest is made).
+//                        removal ...; the rest is made),
+//                        fifo (call N, an open for reading only, finds a FIFO where it names a regular file:
+//                        the file is removed and the FIFO made just before the call, as if someone swapped them
+//                        between the program's check and its open).
 //   VODIVIV_FAULT_AT     N, 1-based among the counted calls; not used by readonly.
 //   VODIVIV_FAULT_ERRNO  the errno of "fail": EIO (default), ENOSPC or a number.
 //   VODIVIV_FAULT_LOG    file that gets "N<TAB>call<TAB>path or fd<TAB>result[<TAB>injected]" per counted call,
@@ -55,8 +58,8 @@ ssize_t __read_chk(int fd, void *buffer, size_t count, size_t bufferSize);
 
 namespace {
 
-enum class Mode { Count, Fail, Short, Kill, ReadOnly };
-enum class Action { Pass, Fail, Short, Kill };
+enum class Mode { Count, Fail, Short, Kill, ReadOnly, Fifo };
+enum class Action { Pass, Fail, Short, Kill, Fifo };
 
 struct Settings
 {
@@ -201,6 +204,7 @@ struct Call
     bool shortable = false; // a write-like call of more than one byte
     bool closes = false;    // the descriptor is released even when the call fails
     bool changes = false;   // it would change the folder or a file in it
+    bool reads = false;     // an open for reading only, by a path
 };
 
 // One line of the log, cut to its buffer.
@@ -311,10 +315,21 @@ Action ActionAt(long number, const Call &call)
     case Mode::Kill:
         return Action::Kill;
     case Mode::Count:
+    case Mode::Fifo:
+        return call.reads ? Action::Fifo : Action::Pass;
     case Mode::ReadOnly:
         break;
     }
     return Action::Pass;
+}
+
+// Puts a FIFO in the place of the regular file that the call names; false when no regular file is there.
+bool ReplaceByFifo(const Target &target)
+{
+    struct stat info;
+    return target.path != nullptr && NEXT(fstatat)(target.fd, target.path, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode) && NEXT(unlinkat)(target.fd, target.path, 0) == 0 &&
+           mkfifoat(target.fd, target.path, 0600) == 0;
 }
 
 // Makes the call through op (op(true) for a short write), counting, logging and breaking it as set.
@@ -324,7 +339,10 @@ template <typename R, typename Op> R Intercept(const Call &call, const Target &t
         return op(false);
     }
     const long number = counter.fetch_add(1) + 1;
-    const Action action = ActionAt(number, call);
+    Action action = ActionAt(number, call);
+    if (action == Action::Fifo && !ReplaceByFifo(target)) {
+        action = Action::Pass;
+    }
     if (action == Action::Kill) {
         Log(number, call, target, "kill", true);
         raise(SIGKILL);
@@ -356,9 +374,18 @@ template <typename F, typename... A> auto Change(const char *name, const Target 
     return Intercept<R>({.name = name, .changes = true}, target, [&](bool) { return real(args...); });
 }
 
-template <typename F, typename... A> int Open(const char *name, bool changes, const Target &target, F *real, A... args)
+bool ReadsOnly(int flags)
 {
-    const int fd = changes ? Change(name, target, real, args...) : Forward(name, target, real, args...);
+    return (flags & O_ACCMODE) == O_RDONLY;
+}
+
+// An open, creat or mkstemp; changes tells whether it may write, make or empty a file, reads whether it opens for
+// reading only.
+template <typename F, typename... A>
+int Open(const char *name, bool changes, bool reads, const Target &target, F *real, A... args)
+{
+    const Call call{.name = name, .changes = changes, .reads = reads};
+    const int fd = Intercept<int>(call, target, [&](bool) { return real(args...); });
     Track(fd, target.counts);
     return fd;
 }
@@ -435,16 +462,13 @@ void ReadMode(const char *mode, const char *at)
     {
         const char *name;
         Mode mode;
-    } modes[] = {{"count", Mode::Count},
-                 {"fail", Mode::Fail},
-                 {"short", Mode::Short},
-                 {"kill", Mode::Kill},
-                 {"readonly", Mode::ReadOnly}};
+    } modes[] = {{"count", Mode::Count}, {"fail", Mode::Fail},         {"short", Mode::Short},
+                 {"kill", Mode::Kill},   {"readonly", Mode::ReadOnly}, {"fifo", Mode::Fifo}};
     const char *name = mode != nullptr ? mode : "count";
     const auto *found =
         std::find_if(std::begin(modes), std::end(modes), [&](const auto &m) { return std::strcmp(m.name, name) == 0; });
     if (found == std::end(modes)) {
-        Refuse("VODIVIV_FAULT_MODE is not count, fail, short, kill or readonly", name);
+        Refuse("VODIVIV_FAULT_MODE is not count, fail, short, kill, readonly or fifo", name);
     }
     settings.mode = found->mode;
     settings.at = PositiveNumber(at);
@@ -530,7 +554,8 @@ extern "C" int open(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(open), path, flags, mode);
+    return Open("open", OpenChanges(flags), ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(open), path, flags,
+                mode);
 }
 
 extern "C" int open64(const char *path, int flags, ...)
@@ -542,7 +567,8 @@ extern "C" int open64(const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("open64", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(open64), path, flags, mode);
+    return Open("open64", OpenChanges(flags), ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(open64), path, flags,
+                mode);
 }
 
 extern "C" int openat(int dirFd, const char *path, int flags, ...)
@@ -554,7 +580,8 @@ extern "C" int openat(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat", OpenChanges(flags), PathTarget(dirFd, path), NEXT(openat), dirFd, path, flags, mode);
+    return Open("openat", OpenChanges(flags), ReadsOnly(flags), PathTarget(dirFd, path), NEXT(openat), dirFd, path,
+                flags, mode);
 }
 
 extern "C" int openat64(int dirFd, const char *path, int flags, ...)
@@ -566,57 +593,62 @@ extern "C" int openat64(int dirFd, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    return Open("openat64", OpenChanges(flags), PathTarget(dirFd, path), NEXT(openat64), dirFd, path, flags, mode);
+    return Open("openat64", OpenChanges(flags), ReadsOnly(flags), PathTarget(dirFd, path), NEXT(openat64), dirFd, path,
+                flags, mode);
 }
 
 extern "C" int __open_2(const char *path, int flags)
 {
-    return Open("__open_2", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(__open_2), path, flags);
+    return Open("__open_2", OpenChanges(flags), ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(__open_2), path,
+                flags);
 }
 
 extern "C" int __open64_2(const char *path, int flags)
 {
-    return Open("__open64_2", OpenChanges(flags), PathTarget(AT_FDCWD, path), NEXT(__open64_2), path, flags);
+    return Open("__open64_2", OpenChanges(flags), ReadsOnly(flags), PathTarget(AT_FDCWD, path), NEXT(__open64_2), path,
+                flags);
 }
 
 extern "C" int __openat_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat_2", OpenChanges(flags), PathTarget(dirFd, path), NEXT(__openat_2), dirFd, path, flags);
+    return Open("__openat_2", OpenChanges(flags), ReadsOnly(flags), PathTarget(dirFd, path), NEXT(__openat_2), dirFd,
+                path, flags);
 }
 
 extern "C" int __openat64_2(int dirFd, const char *path, int flags)
 {
-    return Open("__openat64_2", OpenChanges(flags), PathTarget(dirFd, path), NEXT(__openat64_2), dirFd, path, flags);
+    return Open("__openat64_2", OpenChanges(flags), ReadsOnly(flags), PathTarget(dirFd, path), NEXT(__openat64_2),
+                dirFd, path, flags);
 }
 
 extern "C" int creat(const char *path, mode_t mode)
 {
-    return Open("creat", true, PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
+    return Open("creat", true, false, PathTarget(AT_FDCWD, path), NEXT(creat), path, mode);
 }
 
 extern "C" int creat64(const char *path, mode_t mode)
 {
-    return Open("creat64", true, PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
+    return Open("creat64", true, false, PathTarget(AT_FDCWD, path), NEXT(creat64), path, mode);
 }
 
 extern "C" int mkstemp(char *pattern)
 {
-    return Open("mkstemp", true, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
+    return Open("mkstemp", true, false, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp), pattern);
 }
 
 extern "C" int mkstemp64(char *pattern)
 {
-    return Open("mkstemp64", true, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
+    return Open("mkstemp64", true, false, PathTarget(AT_FDCWD, pattern), NEXT(mkstemp64), pattern);
 }
 
 extern "C" int mkostemp(char *pattern, int flags)
 {
-    return Open("mkostemp", true, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
+    return Open("mkostemp", true, false, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp), pattern, flags);
 }
 
 extern "C" int mkostemp64(char *pattern, int flags)
 {
-    return Open("mkostemp64", true, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
+    return Open("mkostemp64", true, false, PathTarget(AT_FDCWD, pattern), NEXT(mkostemp64), pattern, flags);
 }
 
 extern "C" FILE *fopen(const char *path, const char *mode)

@@ -74,7 +74,9 @@ int Run(const std::string &dir, const char *outside)
     if (rename(a.c_str(), b.c_str()) != 0) {
         return Failed("rename");
     }
-    fd = open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, as the program opens its files: a FIFO put in b's place reads as empty instead of holding
+    // the child.
+    fd = open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return Failed("open b");
     }

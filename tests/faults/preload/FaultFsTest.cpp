@@ -1,5 +1,6 @@
 // The interposer preloaded into a small child program that saves a file in a folder and reads it back: counted
-// calls, a failed call, a short write and a kill before a call must each show in the child and in the files.
+// calls, a failed call, a short write, a kill before a call and a FIFO put in a file's place must each show in the
+// child and in the files.
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -335,6 +336,36 @@ TEST_F(FaultFsTest, ReadOnlyFailsWhatWouldChangeTheFolderAndNothingElse)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Fields{"1", "stat", dir + "/a", "-1 ENOENT"}));
     EXPECT_EQ(lines[1], (Fields{"2", "open", dir + "/a", "-1 EROFS", "injected"}));
+}
+
+// Only an open for reading of a file that is there finds a FIFO in its place: the open of b, whose read then gets
+// nothing. At every other call the child runs as without the interposer.
+TEST_F(FaultFsTest, PutsAFifoOnlyWhereAFileIsOpenedForReading)
+{
+    constexpr int openB = 7;
+    for (int number = 1; number <= stepCount; ++number) {
+        const Step &step = steps[number - 1];
+        SCOPED_TRACE(step.label);
+        Reset();
+        const Exit exit = Run(Environment({"VODIVIV_FAULT_MODE=fifo", Numbered("VODIVIV_FAULT_AT", number)}));
+        struct stat info;
+        ASSERT_EQ(lstat((dir + "/b").c_str(), &info), 0);
+        const std::vector<Fields> lines = LogLines();
+        // The child stops after the read that found nothing.
+        ASSERT_EQ(lines.size(), size_t(number == openB ? openB + 1 : stepCount));
+        if (number == openB) {
+            EXPECT_TRUE(ExitedWith(exit, 1)) << exit.output;
+            EXPECT_EQ(exit.output, "read: 0 bytes, not the ones written\n");
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            EXPECT_EQ(lines[number - 1].size(), 5u);
+            EXPECT_EQ(lines[number - 1].back(), "injected");
+        } else {
+            EXPECT_TRUE(ExitedWith(exit, 0)) << exit.output;
+            EXPECT_EQ(exit.output, "ok\n");
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(lines[number - 1].size(), 4u);
+        }
+    }
 }
 
 TEST_F(FaultFsTest, RefusesSettingsItCannotUse)

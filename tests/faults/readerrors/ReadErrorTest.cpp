@@ -1,8 +1,10 @@
 // A read that the system fails (EIO on an open, a read, a stat) is told as a read error of the file it concerns,
 // never taken for a wrong password, a damaged file or a switch that is off, and nothing is written on its strength.
 // The program runs in this process with the interposer preloaded; each case counts the file calls of one user
-// action on the program's folder, then repeats the action with each of those calls failed in turn.
+// action on the program's folder, then repeats the action with each of those calls failed in turn (or, for a FIFO in
+// a file's place, with each of its opens finding one).
 #include "AccountsCheckWait.h"
+#include "FifoOpenGuard.h"
 #include "SignedInFixture.h"
 #include "accounts/SignInWindow.h"
 #include "core/AccountsDatabase.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -300,16 +303,27 @@ public:
         }
     }
 
+    // Puts back every file, whatever stands in its place now, and removes what was not there.
     void Restore() const
     {
         for (const auto &entry : std::filesystem::directory_iterator(path)) {
-            if (files.count(entry.path().string()) == 0) {
+            if (files.count(entry.path().string()) == 0 ||
+                entry.symlink_status().type() != std::filesystem::file_type::regular) {
                 std::filesystem::remove_all(entry.path());
             }
         }
         for (const auto &[file, bytes] : files) {
             WriteWholeFile(file, bytes);
         }
+    }
+
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : files) {
+            names.push_back(entry.first);
+        }
+        return names;
     }
 
 private:
@@ -359,6 +373,80 @@ TEST_F(ReadError, NoStepLeavesADatabaseOpen)
         }
     }
     before.Restore();
+}
+
+bool IsFifo(const std::string &path)
+{
+    struct stat info = {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Each open for reading that a sign-in or a save makes finds, in turn, a FIFO in its file's place: put there after
+// the program looked at the file, or where it opens without a look. No step waits at that open (for a writer that
+// never comes); DL.edb and the records file are then named as unreadable, never taken for a wrong password or a
+// damaged file.
+TEST_F(ReadError, AFifoInAFilesPlaceIsNeverWaitedOn)
+{
+    // alice keeps the empty records file of her registration, which spares each sign-in the main window's pause.
+    struct Step
+    {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"sign-in", [this] { BackToSignIn(); }, [this] { SignInAs("alice", "secret1"); }},
+        {"save",
+         [this] {
+             BackToSignIn();
+             SignInAs("alice", "secret1");
+             ASSERT_NE(Main(), nullptr);
+             Table()->SetCellText(Table()->AppendRow(), 2, "added");
+             TakeShownTexts();
+         },
+         [this] {
+             KitTestSeam::SetNextAnswer(1); // "确认保存"
+             Main()->SaveTable();
+         }},
+    };
+    const FolderSnapshot before(folder.Path());
+    const std::vector<std::string> files = before.Files();
+    const std::string named[] = {AccountsDatabasePath(*state), RecordsPath()};
+    std::map<std::string, int> found; // how many opens found each file a FIFO
+    for (const Step &step : steps) {
+        step.prepare();
+        const long calls = CountCalls(step.run);
+        ASSERT_GT(calls, 0);
+        for (long at = 1; at <= calls; ++at) {
+            SCOPED_TRACE(std::string(step.name) + ", call " + std::to_string(at));
+            before.Restore();
+            step.prepare();
+            FifoOpenGuard guard(files);
+            Faults().arm(folder.Path().c_str(), "fifo", at, 0);
+            step.run();
+            Faults().disarm();
+            EXPECT_FALSE(guard.Blocked()) << "the step waited at the open of a FIFO";
+            const std::vector<std::string> shown = TakeShownTexts();
+            EXPECT_FALSE(AnyContains(shown, "密码或账户错误"));
+            EXPECT_FALSE(AnyContains(shown, "文件已损坏，或不是用本账号的密码保存的"));
+            EXPECT_FALSE(AnyContains(shown, "无法打开记录数据库"));
+            for (const std::string &file : files) {
+                if (!IsFifo(file)) {
+                    continue;
+                }
+                ++found[file];
+                if (std::find(std::begin(named), std::end(named), file) != std::end(named)) {
+                    EXPECT_TRUE(AnyContains(shown, "“" + file + "”")) << file << " is not named";
+                }
+            }
+        }
+    }
+    before.Restore();
+    // DL.edb at the new sign-in window's check and at the sign-in; the records file at the sign-in and at the save;
+    // the settings file at least where the sign-in reads the key of DL.edb from it.
+    EXPECT_GE(found[AccountsDatabasePath(*state)], 2);
+    EXPECT_GE(found[RecordsPath()], 2);
+    EXPECT_GE(found[SettingsPath(*state)], 1);
 }
 
 } // namespace
