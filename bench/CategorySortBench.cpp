@@ -56,4 +56,8 @@ BENCHMARK(BM_SortRecordsTable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 
 } // namespace
 
-BENCHMARK_MAIN();
+// A failed check fails the program, which BENCHMARK_MAIN does not do.
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

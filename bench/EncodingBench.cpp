@@ -4,6 +4,7 @@
 //
 // Run: build/bench/bench_Encoding
 
+#include "BenchSupport.h"
 #include "text/Encoding.h"
 
 #include <QString>
@@ -60,4 +61,8 @@ BENCHMARK(BM_TypedTextToGbk);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// A failed check fails the program, which BENCHMARK_MAIN does not do.
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -12,11 +12,16 @@
 // check of DL.edb, the sign-in's password check and the records file's key (three Argon2id runs) and the load, but not
 // the main window's deliberate pause before it fills the table: that is part of the program, not of its work, and is
 // left out of the time (see fillPause). BM_InProcessSignInToFilledTable does the same work inside this process, on
-// the same display, after Qt has started here once: the two times' ratio is what a start of the process costs.
+// the same display, after Qt has started here once: the two times' ratio is what a start of the process costs. Both
+// check every run once its clock has stopped: the records table showed every record when the splash was hidden, or
+// the benchmark fails (a partial load must not look faster). In this process the probe (probe/ShownRowsProbe.h) sees
+// the table; into the program's process it is preloaded as a small library, which costs that process the loading of
+// one more library and a test of each event's type.
 //
 // Run: build/bench/bench_ProcessStart --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "BenchSupport.h"
+#include "ShownRowsProbe.h"
 #include "app/Program.h"
 #include "app/ProgramEntry.h"
 #include "core/AccountsDatabase.h"
@@ -52,6 +57,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -74,6 +80,25 @@ constexpr auto timeout = std::chrono::seconds(60);
 // event loop does during the pause (the first paint of the empty main window and the splash) is left out with it; the
 // program would do it after the table is filled without the pause, and the clock stops at the fill.
 constexpr Clock::duration fillPause = std::chrono::milliseconds(500);
+
+// The moment an awaited event was seen, and the window it was about.
+struct Seen
+{
+    Clock::time_point time;
+    Window window = 0;
+};
+
+Window WindowOf(const XEvent &event)
+{
+    switch (event.type) {
+    case MapNotify:
+        return event.xmap.window;
+    case UnmapNotify:
+        return event.xunmap.window;
+    default:
+        return event.xany.window;
+    }
+}
 
 std::string selfPath;
 
@@ -135,8 +160,8 @@ public:
         }
     }
 
-    // Waits for the event that done recognizes; the moment it was seen, or nothing after the time-out.
-    std::optional<Clock::time_point> WaitFor(Clock::time_point start, const std::function<bool(const XEvent &)> &done)
+    // Waits for the event that done recognizes; when it was seen and its window, or nothing after the time-out.
+    std::optional<Seen> WaitFor(Clock::time_point start, const std::function<bool(const XEvent &)> &done)
     {
         const int fd = ConnectionNumber(display);
         while (Clock::now() - start < timeout) {
@@ -144,7 +169,7 @@ public:
                 XEvent event;
                 XNextEvent(display, &event);
                 if (done(event)) {
-                    return Clock::now();
+                    return Seen{Clock::now(), WindowOf(event)};
                 }
             }
             pollfd readable{fd, POLLIN, 0};
@@ -186,11 +211,13 @@ struct AccountFolder
 // automatically at the start.
 struct SignedInFolder : AccountFolder
 {
+    bool filled = false; // the records are in the file
+
     explicit SignedInFolder(int records)
     {
         state.signedIn.account = "alice";
         state.signedIn.passwordPrefix = "secret1";
-        FillSignedInRecords(state, records);
+        filled = FillSignedInRecords(state, records);
         Settings::SetRememberAccount(state, true);
         Settings::SetRememberedAccount(state, "alice");
         Settings::SetRememberPassword(state, true);
@@ -266,35 +293,153 @@ long PeakResidentKiB(pid_t pid)
     return kib;
 }
 
+// What the probe preloaded into the program's process reports (libvodiviv_shown_rows_probe, see ShownRowsProbe): a
+// line "<window> <rows>" for each window of the program hidden, read from a pipe whose write end the program inherits.
+class ProbeReports
+{
+public:
+    ProbeReports()
+    {
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            fds[0] = fds[1] = -1;
+        }
+    }
+
+    ~ProbeReports()
+    {
+        for (const int fd : fds) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    ProbeReports(const ProbeReports &) = delete;
+    ProbeReports &operator=(const ProbeReports &) = delete;
+
+    bool Ready() const { return fds[0] >= 0; }
+
+    // The end a started program writes to; it must be kept open across its exec.
+    int WriteEnd() const { return fds[1]; }
+
+    // Drops what earlier programs wrote.
+    void Drain()
+    {
+        while (ReadSome(0)) {
+        }
+        lines.clear();
+    }
+
+    // The rows the records table showed when window was hidden; nothing when no report of it comes within ten seconds
+    // (the program may be busy a while before its event loop turns: a key derivation, say).
+    std::optional<int> RowsAt(Window window)
+    {
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            std::size_t end = 0;
+            while ((end = lines.find('\n')) != std::string::npos) {
+                unsigned long reported = 0;
+                int rows = 0;
+                const bool parsed = std::sscanf(lines.substr(0, end).c_str(), "%lu %d", &reported, &rows) == 2;
+                lines.erase(0, end + 1);
+                if (parsed && reported == window) {
+                    return rows;
+                }
+            }
+            if (Clock::now() - start > std::chrono::seconds(10)) {
+                return std::nullopt;
+            }
+            ReadSome(100);
+        }
+    }
+
+private:
+    // Reads what has come within the time-out (milliseconds); false when nothing came.
+    bool ReadSome(int timeoutMs)
+    {
+        pollfd readable{fds[0], POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&readable, 1, timeoutMs) != 1) {
+            return false;
+        }
+        const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+        if (got <= 0) {
+            return false;
+        }
+        lines.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int fds[2] = {-1, -1};
+    std::string lines;
+};
+
+// A sign-in run's check: the table showed every record when the clock stopped. False, with the benchmark's error set,
+// when it showed fewer (a partial load must fail, not look faster) or its rows were never reported.
+bool ShowedEveryRecord(benchmark::State &bench, std::optional<int> shown, int records)
+{
+    if (shown == records) {
+        return true;
+    }
+    const std::string error =
+        shown ? "the table showed " + std::to_string(*shown) + " rows of " + std::to_string(records) + " records"
+              : std::string("the table's rows were never reported");
+    bench.SkipWithError(error.c_str());
+    return false;
+}
+
 // Starts path with the argument on the virtual display, the program's folder set, and times it until done
 // recognizes an event, less leaveOut; the process is killed afterwards. The counter peak_MB is the most memory the
-// process held.
+// process held. With records given, each run is checked once its clock has stopped: the records table showed that
+// many rows when the window whose event stopped the clock was hidden (the probe preloaded into the program tells).
 void TimeProcess(benchmark::State &bench, const std::string &path, const char *argument, const std::string &folder,
                  const std::function<std::function<bool(const XEvent &)>()> &makeDone,
-                 Clock::duration leaveOut = Clock::duration::zero())
+                 Clock::duration leaveOut = Clock::duration::zero(), std::optional<int> records = std::nullopt)
 {
     VirtualDisplay &screen = Screen();
     if (!screen.Ready()) {
         bench.SkipWithError("no Xvfb");
         return;
     }
-    ChildEnvironment environment({{"DISPLAY", screen.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"VODIVIV_HOME", folder}});
+    ProbeReports reports;
+    std::vector<std::pair<std::string, std::string>> variables = {
+        {"DISPLAY", screen.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"VODIVIV_HOME", folder}};
+    if (records) {
+        if (!reports.Ready()) {
+            bench.SkipWithError("no pipe for the probe's reports");
+            return;
+        }
+        const char *preloaded = std::getenv("LD_PRELOAD"); // kept: the probe comes on top
+        variables.emplace_back("LD_PRELOAD", std::string(VODIVIV_SHOWN_ROWS_PROBE) +
+                                                 (preloaded && *preloaded ? std::string(":") + preloaded : ""));
+        variables.emplace_back("VODIVIV_SHOWN_ROWS_FD", std::to_string(reports.WriteEnd()));
+    }
+    const int probeFd = records ? reports.WriteEnd() : -1;
+    ChildEnvironment environment(variables);
     char *const arguments[] = {const_cast<char *>(path.c_str()), const_cast<char *>(argument), nullptr};
     long peakKiB = 0;
     for (auto _ : bench) {
         screen.Drain();
+        reports.Drain();
         const Clock::time_point start = Clock::now();
         const pid_t child = ::fork();
         if (child == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
+            if (probeFd >= 0) {
+                ::fcntl(probeFd, F_SETFD, 0);
+            }
             ::execve(path.c_str(), arguments, environment.Get());
             ::_exit(127);
         }
         const auto done = child > 0 ? screen.WaitFor(start, makeDone()) : std::nullopt;
+        std::optional<int> shown;
         if (child > 0) {
             peakKiB = std::max(peakKiB, PeakResidentKiB(child));
+            if (done && records) {
+                shown = reports.RowsAt(done->window);
+            }
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
@@ -302,7 +447,10 @@ void TimeProcess(benchmark::State &bench, const std::string &path, const char *a
             bench.SkipWithError("the program never got there");
             break;
         }
-        bench.SetIterationTime(std::chrono::duration<double>(*done - start - leaveOut).count());
+        if (records && !ShowedEveryRecord(bench, shown, *records)) {
+            break;
+        }
+        bench.SetIterationTime(std::chrono::duration<double>(done->time - start - leaveOut).count());
     }
     bench.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
 }
@@ -317,12 +465,19 @@ void BM_ProcessStartToSignInWindow(benchmark::State &bench)
 }
 BENCHMARK(BM_ProcessStartToSignInWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Three Argon2id runs: DL.edb's key, the sign-in password's check, the records file's key.
+// Three Argon2id runs: DL.edb's key, the sign-in password's check, the records file's key. Each run fails unless the
+// table showed every record when the clock stopped.
 void BM_ProcessSignInToFilledTable(benchmark::State &bench)
 {
-    SignedInFolder folder(static_cast<int>(bench.range(0)));
+    const int records = static_cast<int>(bench.range(0));
+    SignedInFolder folder(records);
+    if (!folder.filled) {
+        bench.SkipWithError("the records were not written");
+        return;
+    }
     const char *other = std::getenv("VODIVIV_EXECUTABLE");
-    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, TableFilled, fillPause);
+    TimeProcess(bench, other ? other : VODIVIV_EXECUTABLE, nullptr, folder.state.programFolder, TableFilled, fillPause,
+                records);
     bench.SetLabel("less the 500 ms pause");
 }
 BENCHMARK(BM_ProcessSignInToFilledTable)
@@ -348,12 +503,20 @@ bool InProcessApplication()
     return app != nullptr;
 }
 
+// One run of the program in this process: its time, and the rows the records table showed when the window whose
+// event stopped the clock was hidden (nothing when that was never reported).
+struct InProcessRun
+{
+    Clock::duration time;
+    std::optional<int> shownRows;
+};
+
 // One run of the program inside this process, from its start in the folder, with no key cached as in a new process,
 // until done recognizes an event on the screen; its time less leaveOut, or nothing after the time-out. Its windows
 // and secrets are gone afterwards.
-std::optional<Clock::duration> RunInProcess(const std::string &folder,
-                                            const std::function<std::function<bool(const XEvent &)>()> &makeDone,
-                                            Clock::duration leaveOut)
+std::optional<InProcessRun> RunInProcess(const std::string &folder,
+                                         const std::function<std::function<bool(const XEvent &)>()> &makeDone,
+                                         Clock::duration leaveOut)
 {
     VirtualDisplay &screen = Screen();
     screen.Drain();
@@ -365,8 +528,11 @@ std::optional<Clock::duration> RunInProcess(const std::string &folder,
     CurlWebClient web;
     state.web = &web;
     Program program(state, [] {});
+    std::map<unsigned long, int> shownRows; // by window hidden
+    ShownRowsProbe probe([&shownRows](unsigned long window, int rows) { shownRows[window] = rows; });
+    qApp->installEventFilter(&probe);
     std::atomic<bool> finished = false;
-    std::optional<Clock::time_point> done;
+    std::optional<Seen> done;
     const Clock::time_point start = Clock::now();
     // The screen is watched from a thread of its own, so that the moment is taken when the server tells it, as for a
     // process, and not when this thread's event loop lets go.
@@ -379,13 +545,20 @@ std::optional<Clock::duration> RunInProcess(const std::string &folder,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     watcher.join();
+    // The probe reports once the event loop has turned after the window was hidden.
+    const Clock::time_point stopped = Clock::now();
+    while (done && !shownRows.count(done->window) && Clock::now() - stopped < std::chrono::seconds(10)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     DeleteRemainingWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     WipeSessionSecrets(state);
     if (!done) {
         return std::nullopt;
     }
-    return *done - start - leaveOut;
+    const auto shown = shownRows.find(done->window);
+    return InProcessRun{done->time - start - leaveOut,
+                        shown == shownRows.end() ? std::nullopt : std::optional<int>(shown->second)};
 }
 
 // The same work as BM_ProcessSignInToFilledTable, in this process: what only a new process does on top of it (loading
@@ -393,33 +566,46 @@ std::optional<Clock::duration> RunInProcess(const std::string &folder,
 // first, so that Qt has started. The services record instead of reaching the desktop, and no global hot key is taken;
 // the program asks for them only after the clock has stopped. The same three Argon2id runs: each run forgets its keys
 // at its end, so the next derives them again; the counter file_keys is the number of file keys each run derived
-// (DL.edb's and the records file's; the password's check is not a file key), each time 2.
+// (DL.edb's and the records file's; the password's check is not a file key), each time 2. Each run, the untimed one
+// too, fails unless the table showed every record when the clock stopped.
 void BM_InProcessSignInToFilledTable(benchmark::State &bench)
 {
     if (!Screen().Ready() || !InProcessApplication()) {
         bench.SkipWithError("no Xvfb");
         return;
     }
-    SignedInFolder folder(static_cast<int>(bench.range(0)));
+    const int records = static_cast<int>(bench.range(0));
+    SignedInFolder folder(records);
+    if (!folder.filled) {
+        bench.SkipWithError("the records were not written");
+        return;
+    }
     RecordDb::ForgetKeys();
-    if (!RunInProcess(folder.state.programFolder, TableFilled, fillPause)) {
+    const auto first = RunInProcess(folder.state.programFolder, TableFilled, fillPause);
+    if (!first) {
         bench.SkipWithError("the program never got there");
+        return;
+    }
+    if (!ShowedEveryRecord(bench, first->shownRows, records)) {
         return;
     }
     int fileKeys = 0;
     for (auto _ : bench) {
         const int derivedBefore = KeyCache::DerivationCount();
-        const auto time = RunInProcess(folder.state.programFolder, TableFilled, fillPause);
+        const auto run = RunInProcess(folder.state.programFolder, TableFilled, fillPause);
         fileKeys = KeyCache::DerivationCount() - derivedBefore;
-        if (!time) {
+        if (!run) {
             bench.SkipWithError("the program never got there");
+            break;
+        }
+        if (!ShowedEveryRecord(bench, run->shownRows, records)) {
             break;
         }
         if (fileKeys != 2) {
             bench.SkipWithError("the run did not derive its two file keys");
             break;
         }
-        bench.SetIterationTime(std::chrono::duration<double>(*time).count());
+        bench.SetIterationTime(std::chrono::duration<double>(run->time).count());
     }
     bench.counters["file_keys"] = fileKeys;
     bench.SetLabel("less the 500 ms pause");

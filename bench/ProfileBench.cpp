@@ -2,6 +2,7 @@
 // crafted lines that once made the reader slow down with the square of the line's length. The settings file has no
 // key; it lives in /dev/shm where there is one (see BenchFolderTemplate), otherwise in the temporary folder, where it
 // stays in the page cache.
+#include "BenchSupport.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
@@ -117,4 +118,8 @@ BENCHMARK_CAPTURE(BM_ProfileWrite, equals, Shape::Equals)->Apply(FileSizes);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// A failed check fails the program, which BENCHMARK_MAIN does not do.
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -10,6 +10,7 @@
 //
 // Run: build/bench/bench_RecordDb --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
+#include "BenchSupport.h"
 #include "RecordBenchData.h"
 #include "platform/recorddb/KeyCache.h"
 #include "platform/recorddb/RecordDb.h"
@@ -129,4 +130,8 @@ BENCHMARK(BM_Close)->Apply(Sizes);
 BENCHMARK(BM_WriteAndClose)->Apply(Sizes);
 BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// A failed check fails the program, which BENCHMARK_MAIN does not do.
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -27,7 +27,9 @@
 namespace {
 
 using namespace RecordBench;
-using namespace RecordFileLayout;
+using RecordFile::headerSize;
+using RecordFile::nonceOffset;
+constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 
 // The file's key, as the engine derived it (from the cache, without a derivation).
 std::shared_ptr<const SecureKey> FileKeyOf(const std::string &path)

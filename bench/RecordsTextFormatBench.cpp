@@ -53,4 +53,8 @@ BENCHMARK(BM_ImportRecordsText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 } // namespace
 
-BENCHMARK_MAIN();
+// A failed check fails the program, which BENCHMARK_MAIN does not do.
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

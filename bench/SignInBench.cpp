@@ -22,6 +22,7 @@
 #include "platform/system/RecordingServices.h"
 #include "records/MainWindow.h"
 #include "records/RecordsTable.h"
+#include "text/Encoding.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -37,7 +38,6 @@
 #include <sodium.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -97,19 +97,16 @@ Resident ResidentNow()
     return resident;
 }
 
-void ResetPeakResident()
+// False when the high-water mark could not be reset: it would then be the process's whole life's, not the measured
+// step's.
+bool ResetPeakResident()
 {
-    if (FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
+    FILE *clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear) {
+        return false;
     }
-}
-
-void SetMemoryCounter(benchmark::State &bench)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    bench.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
 }
 
 void RecordSizes(benchmark::internal::Benchmark *bench)
@@ -193,12 +190,15 @@ BENCHMARK(BM_StartToSignInReady)->Unit(benchmark::kMillisecond);
 // sign-in, as a new process has none), the main window's 500 ms pause, the load and the filling of the table. The
 // window is up and its check of DL.edb answered before the click, as when a user signs in: that check's derivation
 // (BM_StartToSignInReady) is made with the clock stopped and leaves DL.edb's key cached for the sign-in. The counter
-// file_keys is the number of file keys derived with the clock running, each time 1.
+// file_keys is the number of file keys derived with the clock running, each time 1; sign_in_peak_MB is the resident
+// memory the sign-in added at its most (the derivations' 64 MiB one after the other, the load, the main window and
+// its table): this benchmark's own, not this process's since its start.
 void BM_SignInToFilledTable(benchmark::State &bench)
 {
     const int records = static_cast<int>(bench.range(0));
     PreparedFolder folder(records);
     int fileKeys = 0;
+    double peakMB = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         RecordDb::ForgetKeys();
@@ -210,11 +210,17 @@ void BM_SignInToFilledTable(benchmark::State &bench)
         signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::accountBox))->SetText("alice");
         signIn->findChild<KitEditBox *>(QString::fromUtf8(SignInWindowNames::passwordBox))->SetText("secret1");
         const int derivedBefore = KeyCache::DerivationCount();
+        if (!ResetPeakResident()) {
+            bench.SkipWithError("the resident high-water mark cannot be reset");
+            break;
+        }
+        const Resident before = ResidentNow();
         bench.ResumeTiming();
         signIn->SignIn();
         auto *main = static_cast<MainWindow *>(folder.program.Window(WindowId::Main));
         QCoreApplication::processEvents();
         bench.PauseTiming();
+        peakMB = std::max(peakMB, ResidentNow().peakMB - before.nowMB);
         fileKeys = KeyCache::DerivationCount() - derivedBefore;
         if (!main || main->Table()->RowCount() != records) {
             bench.SkipWithError("the table was not filled");
@@ -228,7 +234,7 @@ void BM_SignInToFilledTable(benchmark::State &bench)
         bench.ResumeTiming();
     }
     bench.counters["file_keys"] = fileKeys;
-    SetMemoryCounter(bench);
+    bench.counters["sign_in_peak_MB"] = peakMB;
 }
 BENCHMARK(BM_SignInToFilledTable)->Apply(RecordSizes)->Iterations(3);
 
@@ -254,7 +260,10 @@ void BM_LoadRecordRows(benchmark::State &bench)
     for (auto _ : bench) {
         bench.PauseTiming();
         StartOnFreshMemory();
-        ResetPeakResident();
+        if (!ResetPeakResident()) {
+            bench.SkipWithError("the resident high-water mark cannot be reset");
+            break;
+        }
         const Resident before = ResidentNow();
         bench.ResumeTiming();
         RecordsLoad load = LoadRecordRows(folder.state, folder.state.signedIn);
@@ -389,9 +398,8 @@ void BM_LoadRecordRowsFloor(benchmark::State &bench)
     const std::optional<std::size_t> imageSize =
         key.key && ReadWholeFile(path, bytes) ? DecryptRecordFileInPlace(bytes, *key.key) : std::nullopt;
     const std::optional<std::vector<ValuePlace>> places =
-        imageSize
-            ? FindValuePlaces(bytes.data() + RecordFileLayout::headerSize, *imageSize, RecordFileLayout::headerSize)
-            : std::nullopt;
+        imageSize ? FindValuePlaces(bytes.data() + RecordFile::headerSize, *imageSize, RecordFile::headerSize)
+                  : std::nullopt;
     std::vector<RecordRow> loaded = LoadRecordRows(folder.state, folder.state.signedIn).rows;
     bool found = places && loaded.size() == static_cast<std::size_t>(records) &&
                  places->size() == loaded.size() * RecordRow::textCount;
@@ -436,12 +444,35 @@ void BM_LoadRecordRowsFloor(benchmark::State &bench)
 }
 BENCHMARK(BM_LoadRecordRowsFloor)->Apply(RecordSizes);
 
+// Whether the records file, read back by the engine under key, holds the rows and nothing else: as many records (those
+// marked deleted counted too), each value in the field of its name.
+bool FileHoldsRows(const std::string &path, const std::string &key, const std::vector<RecordRow> &rows)
+{
+    std::array<std::string, RecordRow::textCount> names;
+    for (std::size_t field = 0; field < names.size(); ++field) {
+        names[field] = ConvertUtf8ToGbk(RecordFields()[field].name);
+    }
+    if (!RecordDb::Open(path, key)) {
+        return false;
+    }
+    bool same = RecordDb::RecordCount() == static_cast<int>(rows.size());
+    for (std::size_t row = 0; same && row < rows.size(); ++row) {
+        same = RecordDb::GoTo(static_cast<int>(row) + 1);
+        for (std::size_t field = 0; same && field < names.size(); ++field) {
+            same = RecordDb::ReadField(names[field]) == rows[row].texts[field];
+        }
+    }
+    RecordDb::Discard(path);
+    return same;
+}
+
 // The program's whole save, SaveRecordRows as the save command runs it once the user has confirmed: the widths
 // checked, the records lock taken, the file opened, emptied and filled with the rows, and the close's write (the image
 // built, encrypted, written to a temporary file and synced, renamed over the file, the folder synced). The records
 // file's key is cached, as the sign-in has derived it, and each save starts as the first one after the sign-in does,
 // with no block of an earlier one kept. The command's copy of the table's rows before it and their wipe after it are
-// not timed. Every save really writes: the file is a new one afterwards.
+// not timed. Every save really writes: the file is a new one afterwards; and once the saves are done, the file read
+// back must hold the rows saved.
 void BM_SaveRecordRows(benchmark::State &bench)
 {
     const int records = static_cast<int>(bench.range(0));
@@ -471,6 +502,9 @@ void BM_SaveRecordRows(benchmark::State &bench)
             break;
         }
         bench.ResumeTiming();
+    }
+    if (!bench.error_occurred() && !FileHoldsRows(path, RecordsKey(folder.state.signedIn), rows)) {
+        bench.SkipWithError("the file read back does not hold the rows saved");
     }
     WipeRows(rows);
 }

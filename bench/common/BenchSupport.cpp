@@ -3,20 +3,19 @@
 #include "core/AppState.h"
 #include "core/Paths.h"
 #include "platform/recorddb/RecordDb.h"
+#include "platform/recorddb/RecordFile.h"
 #include "platform/recorddb/SecureKey.h"
 #include "text/Encoding.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sodium.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static_assert(RecordFileLayout::headerSize - RecordFileLayout::nonceOffset ==
-              crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
-static_assert(RecordFileLayout::tagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
 
 std::vector<RecordRow> BenchRows(int count, std::initializer_list<const char *> categories)
 {
@@ -43,15 +42,43 @@ void UseOffscreenUnlessSet()
     }
 }
 
+namespace {
+
+// The display the command line asks for (console, JSON or CSV), noting whether a run ended in an error: a benchmark
+// whose check fails (SkipWithError) fails its program, not only its line of the report.
+class ErrorNotingReporter : public benchmark::BenchmarkReporter
+{
+public:
+    bool ReportContext(const Context &context) override { return shown->ReportContext(context); }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        failed = failed || std::any_of(runs.begin(), runs.end(), [](const Run &run) { return run.error_occurred; });
+        shown->ReportRuns(runs);
+    }
+
+    void Finalize() override { shown->Finalize(); }
+
+    bool Failed() const { return failed; }
+
+private:
+    // Made as RunSpecifiedBenchmarks makes its own display, which it then owns, as this does.
+    std::unique_ptr<benchmark::BenchmarkReporter> shown{benchmark::CreateDefaultDisplayReporter()};
+    bool failed = false;
+};
+
+} // namespace
+
 int RunBenchmarks(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.Failed() ? 1 : 0;
 }
 
 bool FillSignedInRecords(const AppState &state, int count)
@@ -102,7 +129,9 @@ bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes)
 
 std::optional<std::size_t> DecryptRecordFileInPlace(std::vector<unsigned char> &bytes, const SecureKey &key)
 {
-    using namespace RecordFileLayout;
+    using RecordFile::headerSize;
+    using RecordFile::nonceOffset;
+    constexpr std::size_t tagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
     unsigned long long imageSize = 0;
     if (bytes.size() < headerSize + tagSize ||
         crypto_aead_xchacha20poly1305_ietf_decrypt(bytes.data() + headerSize, &imageSize, nullptr,

@@ -22,20 +22,15 @@ bool FillSignedInRecords(const AppState &state, int count);
 // Window benchmarks run offscreen unless QT_QPA_PLATFORM names another platform; call before the QApplication.
 void UseOffscreenUnlessSet();
 
-// Runs the benchmarks the command line names, as BENCHMARK_MAIN does; 1 for an argument it does not know.
+// Runs the benchmarks the command line names, as BENCHMARK_MAIN does; 1 for an argument it does not know and when a
+// benchmark reported an error (SkipWithError), so that a failed check fails the program.
 int RunBenchmarks(int argc, char **argv);
-
-// A records file as the floors take it apart with the bare libraries: a header of headerSize bytes, which is the
-// associated data and ends in the nonce, then the XChaCha20-Poly1305 ciphertext of the image and its tag.
-namespace RecordFileLayout {
-constexpr std::size_t headerSize = 64;
-constexpr std::size_t nonceOffset = 40;
-constexpr std::size_t tagSize = 16;
-} // namespace RecordFileLayout
 
 // Reads the whole file into bytes, resized to the file's size; false when it cannot be read whole.
 bool ReadWholeFile(const std::string &path, std::vector<unsigned char> &bytes);
 
-// Decrypts the bytes of a records file in place: the image then starts at RecordFileLayout::headerSize. Its size, or
-// nothing when the bytes are too short or do not authenticate under key.
+// Decrypts the bytes of a records file in place, as the floors take it apart with the bare libraries: the header
+// (RecordFile::headerSize bytes, the associated data, ending in the nonce), then the XChaCha20-Poly1305 ciphertext of
+// the image and its tag. The image then starts at RecordFile::headerSize. Its size, or nothing when the bytes are too
+// short or do not authenticate under key.
 std::optional<std::size_t> DecryptRecordFileInPlace(std::vector<unsigned char> &bytes, const SecureKey &key);

@@ -18,8 +18,8 @@ namespace {
 constexpr char magic[8] = {'V', 'D', 'V', 'R', 'E', 'C', 'D', 'B'};
 constexpr std::uint32_t formatVersion = 1;
 constexpr std::size_t saltOffset = 24;
-constexpr std::size_t nonceOffset = 40;
-constexpr std::size_t headerSize = 64;
+using RecordFile::headerSize;
+using RecordFile::nonceOffset;
 
 // Limits of the keys made for new files.
 unsigned long long kdfOpsLimit = 3;

@@ -32,6 +32,10 @@ struct Payload
 // associated data. A wrong password and a damaged byte anywhere both fail the authentication.
 namespace RecordFile {
 
+// The header's size and where its nonce starts; the nonce runs to the header's end.
+inline constexpr std::size_t headerSize = 64;
+inline constexpr std::size_t nonceOffset = 40;
+
 // Limits for the keys made from now on, and the most a header may then ask for; the program keeps the defaults
 // (opslimit 3 and memlimit 64 MiB for new keys; a header may ask for up to 16 and 256 MiB).
 void SetKdfLimits(unsigned long long opsLimit, std::size_t memLimit);
