@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/BuildConfig.h"
+#include "platform/system/FileProbe.h"
 #include "text/Encoding.h"
 #include "text/GbkString.h"
 
@@ -17,7 +18,13 @@ std::string SettingsPath(const AppState &state)
 
 std::string UnreadableFileText(const std::string &path)
 {
-    return Gbk("无法读取文件“") + ConvertUtf8ToGbk(path) + Gbk("”（磁盘或文件系统出错，或没有读取权限）。");
+    // The read that failed gives no cause; a look at what stands there tells a folder or a FIFO from an error of
+    // the disk, without opening it.
+    const FileProbe probe = ProbeFile(path);
+    const bool notAFile = probe.status == FileProbe::Status::NotAFile && probe.error == 0;
+    return Gbk("无法读取文件“") + ConvertUtf8ToGbk(path) +
+           (notAFile ? Gbk("”（它不是普通文件，而是文件夹或其他特殊文件）。")
+                     : Gbk("”（磁盘或文件系统出错，或没有读取权限）。"));
 }
 
 std::string AccountsDatabasePath(const AppState &state)

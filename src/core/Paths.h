@@ -23,8 +23,9 @@ std::string PendingRecordsPathOf(const AppState &state, const std::string &accou
 // "data.edb", so it is no account's records file.
 std::string SetAsideRecordsPathOf(const AppState &state, const std::string &account, const std::string &stamp);
 
-// The opening of a message that a file of the program could not be read, naming it (GBK). A missing file is never
-// told this way: only a file that is there, or may be, and could not be read.
+// The opening of a message that a file of the program could not be read, naming it and the cause (GBK): something
+// other than a regular file in its place, or an error of the disk or the file system. A missing file is never told
+// this way: only a file that is there, or may be, and could not be read.
 std::string UnreadableFileText(const std::string &path);
 
 // The records database's password: the account name, a fixed text and the first three bytes of the sign-in

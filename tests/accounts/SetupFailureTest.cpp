@@ -143,12 +143,16 @@ struct InPlaceAtSignIn
     const char *name;
     bool settingsFile;
     int (*make)(const char *path);
+    const char *cause; // as the message gives it
 };
 
 void PrintTo(const InPlaceAtSignIn &inPlace, std::ostream *out)
 {
     *out << inPlace.name;
 }
+
+constexpr char diskError[] = "（磁盘或文件系统出错，或没有读取权限）";
+constexpr char notAFile[] = "（它不是普通文件，而是文件夹或其他特殊文件）";
 
 class UnreadableAtSignIn : public AppFixture, public ::testing::WithParamInterface<InPlaceAtSignIn>
 {
@@ -168,8 +172,7 @@ TEST_P(UnreadableAtSignIn, TheFileIsNamedNotAWrongPassword)
     FifoOpenGuard guard({unreadable});
     SignInAs("alice", "secret1");
     EXPECT_FALSE(guard.Blocked()) << "the sign-in waited at the open of the FIFO";
-    EXPECT_TRUE(
-        BoxShownWith(("无法读取文件“" + unreadable + "”（磁盘或文件系统出错，或没有读取权限）。无法登录").c_str()));
+    EXPECT_TRUE(BoxShownWith(("无法读取文件“" + unreadable + "”" + GetParam().cause + "。无法登录").c_str()));
     EXPECT_FALSE(BoxShownWith("密码或账户错误"));
     EXPECT_FALSE(Window(WindowId::Main));
     struct stat info = {};
@@ -188,10 +191,10 @@ int Fifo(const char *path)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAtSignIn,
-                         ::testing::Values(InPlaceAtSignIn{"AccountsFileLinkToItself", false, LinkToItself},
-                                           InPlaceAtSignIn{"AccountsFileFifo", false, Fifo},
-                                           InPlaceAtSignIn{"SettingsFileLinkToItself", true, LinkToItself},
-                                           InPlaceAtSignIn{"SettingsFileFifo", true, Fifo}),
+                         ::testing::Values(InPlaceAtSignIn{"AccountsFileLinkToItself", false, LinkToItself, diskError},
+                                           InPlaceAtSignIn{"AccountsFileFifo", false, Fifo, notAFile},
+                                           InPlaceAtSignIn{"SettingsFileLinkToItself", true, LinkToItself, diskError},
+                                           InPlaceAtSignIn{"SettingsFileFifo", true, Fifo, notAFile}),
                          [](const auto &tested) { return std::string(tested.param.name); });
 
 using RecordsFileCannotBeMade = AppFixture;

@@ -220,8 +220,8 @@ TEST_F(SearchStripTest, FollowsTheMainWindowsFocus)
 // back as the setting was last seen in this run (and stays away when it never was), and says so once.
 TEST_F(SearchStripTest, ASettingThatCannotBeReadIsTakenAsLastSeenAndToldOnce)
 {
-    const std::string unread = "无法读取文件“" + SettingsPath(*state) + "”（磁盘或文件系统出错，或没有读取权限）。" +
-                               "“是否开启搜索栏”的设置没有读出，";
+    const std::string unread = "无法读取文件“" + SettingsPath(*state) +
+                               "”（它不是普通文件，而是文件夹或其他特殊文件）。" + "“是否开启搜索栏”的设置没有读出，";
     struct Case
     {
         const char *what;

@@ -257,7 +257,8 @@ TEST_F(SettingsWindowTest, ASwitchWhoseSettingCannotBeWrittenKeepsItsTick)
 // run, never "off" for a value it did not read, and says so once, naming the file, when the user first looks.
 TEST_F(SettingsWindowTest, ASwitchThatCannotBeReadShowsTheValueLastSeenAndIsToldOnce)
 {
-    const std::string unread = "无法读取文件“" + SettingsPath(*state) + "”（磁盘或文件系统出错，或没有读取权限）。";
+    const std::string unread =
+        "无法读取文件“" + SettingsPath(*state) + "”（它不是普通文件，而是文件夹或其他特殊文件）。";
     struct Case
     {
         const char *what;
