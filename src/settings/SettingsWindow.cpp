@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,30 @@ QWidget *MakePage(const char *name)
     auto *page = new QWidget;
     page->setObjectName(QString::fromUtf8(name));
     return page;
+}
+
+// The message for the switches (captions with what the boxes show) that could not be read; empty when all were.
+std::string UnreadSwitchesText(const std::string &settingsPath,
+                               const std::vector<std::pair<std::string, Settings::ShownSwitch>> &shown)
+{
+    std::string seen;
+    std::string unseen;
+    for (const auto &[caption, value] : shown) {
+        if (value.unread) {
+            (value.on ? seen : unseen) += Gbk("“") + caption + Gbk("”");
+        }
+    }
+    if (seen.empty() && unseen.empty()) {
+        return {};
+    }
+    std::string text = UnreadableFileText(settingsPath);
+    if (!seen.empty()) {
+        text += seen + Gbk("的设置没有读出，选择框显示的是本次运行中上一次读到的设置");
+    }
+    if (!unseen.empty()) {
+        text += (seen.empty() ? "" : Gbk("；")) + unseen + Gbk("的设置没有读出，选择框未勾选，不表示该设置已关闭");
+    }
+    return text;
 }
 
 } // namespace
@@ -111,30 +136,9 @@ void SettingsWindow::Create()
     searchBarBox->SetChecked(searchBar.on.value_or(false));
     ShowSearchBarCaption(searchBar.on.value_or(false));
     unreadSwitchesText = UnreadSwitchesText(
+        SettingsPath(state),
         {{Gbk("开机自动启动"), startAtLogin}, {Gbk("搜索栏"), searchBar}, {Gbk("自动提示更新"), updatePrompt}});
     passwordGroup->MaskNewPasswordBoxes();
-}
-
-std::string SettingsWindow::UnreadSwitchesText(const std::vector<std::pair<std::string, Settings::ShownSwitch>> &shown)
-{
-    std::string seen;
-    std::string unseen;
-    for (const auto &[caption, value] : shown) {
-        if (value.unread) {
-            (value.on ? seen : unseen) += Gbk("“") + caption + Gbk("”");
-        }
-    }
-    if (seen.empty() && unseen.empty()) {
-        return {};
-    }
-    std::string text = UnreadableFileText(SettingsPath(state));
-    if (!seen.empty()) {
-        text += seen + Gbk("的设置没有读出，选择框显示的是本次运行中上一次读到的设置");
-    }
-    if (!unseen.empty()) {
-        text += (seen.empty() ? "" : Gbk("；")) + unseen + Gbk("的设置没有读出，选择框未勾选，不表示该设置已关闭");
-    }
-    return text;
 }
 
 void SettingsWindow::SetVisitCounts(const std::string &total, const std::string &today)

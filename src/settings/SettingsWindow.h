@@ -1,11 +1,8 @@
 #pragma once
 
-#include "core/Settings.h"
 #include "platform/kit/KitWindow.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 struct AppState;
 class Navigator;
@@ -73,8 +70,6 @@ private:
     QWidget *BuildAboutPage();
     QWidget *BuildUpdatePage();
     void ShowSearchBarCaption(bool on);
-    // The message for the switches (captions with what the boxes show) that could not be read; empty when all were.
-    std::string UnreadSwitchesText(const std::vector<std::pair<std::string, Settings::ShownSwitch>> &shown);
     void TellUnreadSwitches();
     // Tells a failed write of a switch and puts its tick back.
     void RefuseSwitch(KitCheckBox *box, const std::string &message);
